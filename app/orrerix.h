@@ -1,0 +1,4 @@
+// The program's entry routine.
+#pragma once
+
+int OrrerixMain(int argc, char** argv);

@@ -1,0 +1,2 @@
+// The astronomy engine.
+#pragma once

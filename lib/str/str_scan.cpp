@@ -1,0 +1,76 @@
+// Text to integers, with a scan state that callers can query afterwards.
+#include "str.h"
+
+namespace {
+
+constexpr int16_t kNoDigit = 1;
+constexpr int16_t kClean = 2;
+
+int16_t scan_digits = 0;
+const char* scan_end = nullptr;
+int16_t scan_status = 0;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of c as a digit of base, or -1. Letters are digits in base 16 only.
+int DigitValue(char c, int16_t base) {
+  if (c >= '0' && c <= '9') return c - '0' < base ? c - '0' : -1;
+  if (base == 16) {
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int16_t StrScanInt(const char** cursor, int16_t base, int16_t is_signed) {
+  scan_digits = 0;
+  scan_status = 0;
+  const char* p = *cursor;
+  while (IsBlank(*p)) ++p;
+
+  bool negative = false;
+  uint16_t value = 0;
+  if (base == 16 && *p == '0') {
+    is_signed = 0;
+    ++p;
+    if (*p == 'x' || *p == 'X') {
+      ++p;
+    } else {
+      scan_digits = 1;
+    }
+  } else if (is_signed != 0) {
+    if (*p == '-') {
+      negative = true;
+      ++p;
+    } else if (*p == '+') {
+      ++p;
+    }
+  }
+  for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p) {
+    value = static_cast<uint16_t>(value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit));
+    ++scan_digits;
+  }
+  if (scan_digits == 0) scan_status |= kNoDigit;
+  scan_end = p;
+  const char* rest = p;
+  while (IsBlank(*rest)) ++rest;
+  if (*rest == 0) scan_status |= kClean;
+  *cursor = p;
+  if (negative) value = static_cast<uint16_t>(0u - value);
+  return static_cast<int16_t>(value);
+}
+
+uint16_t StrToHex(const char* text) { return static_cast<uint16_t>(StrScanInt(&text, 16, 0)); }
+uint16_t StrToOct(const char* text) { return static_cast<uint16_t>(StrScanInt(&text, 8, 0)); }
+int16_t StrToInt(const char* text) { return StrScanInt(&text, 10, 1); }
+uint16_t StrToUInt(const char* text) { return static_cast<uint16_t>(StrScanInt(&text, 10, 0)); }
+
+int16_t StrScanDigits() { return scan_digits; }
+const char* StrScanEnd() { return scan_end; }
+int16_t StrScanClean() { return scan_status & kClean; }
+void StrScanFail() { scan_status |= kNoDigit; }
+
+// The status flags of the last scan: 1 no digit taken, 2 only blanks follow.
+int16_t StrScanStatus() { return scan_status; }

@@ -1,0 +1,2 @@
+// The colour attribute table.
+#pragma once

@@ -1,0 +1,46 @@
+// The bus, served by the machine that exists at the time.
+#include "bus.h"
+
+#include <array>
+
+#include "machine.h"
+
+namespace bus {
+
+uint8_t* Memory() { return pc::Machine::Current().memory(); }
+
+uint16_t Interrupt(uint8_t number, Regs& regs) {
+  return pc::Machine::Current().Interrupt(number, regs);
+}
+
+uint16_t CallIsr(FarPtr target, Regs& regs) { return pc::Machine::Current().CallIsr(target, regs); }
+
+uint8_t In(uint16_t port) { return pc::Machine::Current().In(port); }
+
+void Out(uint16_t port, uint8_t value) { pc::Machine::Current().Out(port, value); }
+
+FarPtr DefineRoutine(uintptr_t key, Routine routine) {
+  return pc::Machine::Current().ProgramRoutine(key, std::move(routine));
+}
+
+FarPtr Stack() { return pc::Machine::Current().stack(); }
+
+void SetStack(FarPtr ss_sp) { pc::Machine::Current().set_stack(ss_sp); }
+
+ProgramLayout Program() { return pc::Machine::Current().program(); }
+
+void Fault(const char* message) { pc::Machine::Current().Fault(message); }
+
+std::span<const uint8_t, kHookEntryBytes> HookEntryCode() {
+  // The hook entry's marker, then INT 3 bytes: nothing behind the marker is ever run.
+  static std::array<uint8_t, kHookEntryBytes> code;
+  code.fill(0xCC);
+  const uint16_t index = pc::Machine::Current().hook_entry_index();
+  code[0] = pc::kMarker0;
+  code[1] = pc::kMarker1;
+  code[2] = Lo(index);
+  code[3] = Hi(index);
+  return code;
+}
+
+}  // namespace bus

@@ -1,0 +1,127 @@
+#include "dos.h"
+
+#include "bios_keyboard.h"
+#include "dos_memory.h"
+#include "machine.h"
+#include "memory_map.h"
+
+namespace pc {
+namespace {
+
+// What function 07h gives at the end of redirected input: Ctrl-Z, DOS's end-of-file mark.
+constexpr uint8_t kEndOfInput = 0x1A;
+
+void Fail(bus::Cpu& cpu, uint16_t code) {
+  cpu.r.ax = code;
+  SetCarry(cpu, true);
+}
+
+}  // namespace
+
+Dos::Dos(Machine& machine) : machine_(machine) {
+  const bus::FarPtr entry{map::kDosSeg, 0};
+  machine_.PlaceRoutine(entry, machine_.AddRoutine([this](bus::Cpu& cpu) {
+    Dispatch(cpu);
+    return bus::Next::Return;
+  }));
+  machine_.SetVector(0x21, entry);
+}
+
+bool Dos::StdinReady() {
+  Host& host = machine_.host();
+  bool ready;
+  if (host.StdinIsConsole()) {
+    host.PollInput(machine_);
+    ready = pending_scan_.has_value() || machine_.keyboard().Peek().has_value();
+  } else {
+    ready = host.StdinReady();
+  }
+  if (ready) {
+    machine_.InputArrived();
+  } else {
+    machine_.IdlePoll();
+  }
+  return ready;
+}
+
+uint8_t Dos::ReadStdin() {
+  Host& host = machine_.host();
+  if (!host.StdinIsConsole()) {
+    const int byte = host.StdinRead();
+    return byte < 0 ? kEndOfInput : static_cast<uint8_t>(byte);
+  }
+  if (pending_scan_) {
+    const uint8_t scan = *pending_scan_;
+    pending_scan_.reset();
+    return scan;
+  }
+  BiosKeyboard& keyboard = machine_.keyboard();
+  keyboard.WaitForKey();
+  const uint16_t key = *keyboard.Pop();
+  // An extended key reaches a DOS program as two characters: 0, then the scan code.
+  if (bus::Lo(key) == 0) pending_scan_ = bus::Hi(key);
+  return bus::Lo(key);
+}
+
+void Dos::Dispatch(bus::Cpu& cpu) {
+  bus::Regs& r = cpu.r;
+  const uint8_t al = bus::Lo(r.ax);
+  DosMemory& memory = machine_.dos_memory();
+  DosMemError error{};
+  SetCarry(cpu, false);
+  switch (bus::Hi(r.ax)) {
+    case 0x07:  // console input without echo
+      bus::SetLo(r.ax, ReadStdin());
+      break;
+    case 0x0B:  // input status
+      bus::SetLo(r.ax, StdinReady() ? 0xFF : 0x00);
+      break;
+    case 0x25:  // set interrupt vector
+      machine_.SetVector(al, {r.ds, r.dx});
+      break;
+    case 0x35: {  // get interrupt vector
+      const bus::FarPtr v = machine_.Vector(al);
+      r.es = v.seg;
+      r.bx = v.off;
+      break;
+    }
+    case 0x2A: {  // get date
+      const LocalTime t = machine_.host().Now();
+      r.cx = static_cast<uint16_t>(t.year);
+      r.dx = bus::Word(t.month, t.day);
+      bus::SetLo(r.ax, t.weekday);
+      break;
+    }
+    case 0x2C: {  // get time
+      const LocalTime t = machine_.host().Now();
+      r.cx = bus::Word(t.hour, t.minute);
+      r.dx = bus::Word(t.second, t.hundredths);
+      break;
+    }
+    case 0x48:  // allocate memory
+      if (const std::optional<uint16_t> seg =
+              memory.Allocate(r.bx, machine_.program().psp_seg, error)) {
+        r.ax = *seg;
+      } else {
+        Fail(cpu, error.code);
+        if (error.code == kDosErrNoMemory) r.bx = error.largest;
+      }
+      break;
+    case 0x49:  // free memory
+      if (!memory.Free(r.es, error)) Fail(cpu, error.code);
+      break;
+    case 0x4A:  // resize a block
+      if (!memory.Resize(r.es, r.bx, error)) {
+        Fail(cpu, error.code);
+        if (error.code == kDosErrNoMemory) r.bx = error.largest;
+      }
+      break;
+    case 0x4C:  // end the program
+      machine_.Halt(al);
+    default:
+      Fail(cpu, kDosErrInvalidFunction);
+      break;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,77 @@
+#include "hook_entry.h"
+
+#include "machine.h"
+
+namespace pc {
+namespace {
+
+// Header words of a stub, by offset from S:0.
+constexpr uint16_t kDataSeg = 0;
+constexpr uint16_t kSavedSp = 2;
+constexpr uint16_t kSavedSs = 4;
+constexpr uint16_t kPrivateSp = 6;
+constexpr uint16_t kPrivateSs = 8;
+constexpr uint16_t kPrevOff = 10;
+constexpr uint16_t kPrevSeg = 12;
+constexpr uint16_t kHandlerOff = 14;
+constexpr uint16_t kHandlerSeg = 16;
+constexpr uint16_t kEntry = 18;
+
+// The handler's return address: inside the stub, behind the entry code's marker.
+constexpr uint16_t kHandlerReturn = kEntry + 4;
+
+}  // namespace
+
+bus::Next HookEntry(Machine& machine, bus::Cpu& cpu) {
+  const uint16_t s = cpu.cs;
+  const uint16_t entry_flags = cpu.flags;
+  machine.Push(cpu, entry_flags);
+
+  const bool switched = cpu.ss != bus::Peek16(s, kPrivateSs);
+  if (switched) {
+    bus::Poke16(s, kSavedSs, cpu.ss);
+    bus::Poke16(s, kSavedSp, cpu.sp);
+    cpu.ss = bus::Peek16(s, kPrivateSs);
+    cpu.sp = bus::Peek16(s, kPrivateSp);
+  }
+  // The second flags word records in its zero flag whether the stack stayed as it was.
+  machine.Push(cpu, static_cast<uint16_t>(switched ? entry_flags & ~bus::kZero
+                                                   : entry_flags | bus::kZero));
+
+  // The register block, AX at the lowest address.
+  const bus::Regs& r = cpu.r;
+  for (uint16_t value : {r.bp, r.ds, r.es, r.si, r.di, r.dx, r.cx, r.bx, r.ax}) {
+    machine.Push(cpu, value);
+  }
+  const uint16_t block = cpu.sp;
+
+  bus::Cpu call = cpu;
+  call.r.ds = call.r.es = bus::Peek16(s, kDataSeg);
+  machine.Push(call, block);
+  machine.Push(call, s);
+  machine.Push(call, kHandlerReturn);
+  call.cs = bus::Peek16(s, kHandlerSeg);
+  call.ip = bus::Peek16(s, kHandlerOff);
+  machine.Execute(call);
+  const uint16_t answer = call.r.ax;
+
+  // Back from the block, as the handler left it.
+  bus::Regs& out = cpu.r;
+  for (uint16_t* reg : {&out.ax, &out.bx, &out.cx, &out.dx, &out.di, &out.si, &out.es, &out.ds,
+                        &out.bp}) {
+    *reg = machine.Pop(cpu);
+  }
+  const uint16_t second_flags = machine.Pop(cpu);
+  if ((second_flags & bus::kZero) == 0) {
+    cpu.ss = bus::Peek16(s, kSavedSs);
+    cpu.sp = bus::Peek16(s, kSavedSp);
+  }
+  cpu.flags = machine.Pop(cpu);
+
+  if (answer == 0) return bus::Next::Return;
+  cpu.cs = bus::Peek16(s, kPrevSeg);
+  cpu.ip = bus::Peek16(s, kPrevOff);
+  return bus::Next::Jump;
+}
+
+}  // namespace pc

@@ -1,0 +1,26 @@
+// DOS standard input over a file descriptor: the console when it is a terminal, otherwise
+// the bytes of the file or pipe.
+#pragma once
+
+namespace pc {
+
+class FdStdin {
+ public:
+  explicit FdStdin(int fd);
+
+  bool IsConsole() const { return console_; }
+  // A byte can be read without blocking. False at the end of the input.
+  bool Ready();
+  // The next byte, waiting for it; -1 at the end of the input.
+  int Read();
+
+ private:
+  bool Fill(int timeout_ms);
+
+  int fd_;
+  bool console_;
+  bool ended_ = false;
+  int lookahead_ = -1;
+};
+
+}  // namespace pc

@@ -1,0 +1,117 @@
+#include "headless.h"
+
+#include "bios_data.h"
+#include "bios_keyboard.h"
+#include "bus.h"
+#include "clock.h"
+#include "machine.h"
+#include "memory_map.h"
+#include "pc_keys.h"
+
+namespace pc {
+namespace {
+
+// The monotonic clock moves this much at every reading, so that a loop timing itself on it
+// (a wait for the retrace) ends.
+constexpr uint64_t kMonotonicStepNs = 100'000;
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(bool colour) : colour_(colour) { SetTime(1990, 3, 15, 12, 0, 0); }
+
+void HeadlessHost::SetTime(const LocalTime& t) { now_us_ = MicrosFromLocal(t); }
+
+void HeadlessHost::SetTime(int year, int month, int day, int hour, int minute, int second,
+                           int hundredths) {
+  LocalTime t;
+  t.year = static_cast<int16_t>(year);
+  t.month = static_cast<uint8_t>(month);
+  t.day = static_cast<uint8_t>(day);
+  t.hour = static_cast<uint8_t>(hour);
+  t.minute = static_cast<uint8_t>(minute);
+  t.second = static_cast<uint8_t>(second);
+  t.hundredths = static_cast<uint8_t>(hundredths);
+  SetTime(t);
+}
+
+void HeadlessHost::Key(uint16_t key_word, int64_t delay_us) {
+  const int64_t after = script_.empty() ? now_us_ : std::max(now_us_, script_.back().due_us);
+  script_.push_back({after + delay_us, key_word});
+}
+
+void HeadlessHost::Type(std::string_view text, int64_t delay_us) {
+  for (const char c : text) {
+    Key(keys::AsciiKeyWord(static_cast<uint8_t>(c)), delay_us);
+    delay_us = 0;
+  }
+}
+
+void HeadlessHost::SetStdin(std::string bytes) {
+  console_ = false;
+  stdin_ = std::move(bytes);
+  stdin_pos_ = 0;
+}
+
+LocalTime HeadlessHost::Now() {
+  const LocalTime t = LocalFromMicros(now_us_);
+  now_us_ += step_us_;
+  return t;
+}
+
+uint64_t HeadlessHost::MonotonicNs() {
+  mono_extra_ns_ += kMonotonicStepNs;
+  return static_cast<uint64_t>(now_us_) * 1000u + mono_extra_ns_;
+}
+
+void HeadlessHost::Deliver(Machine& machine) {
+  while (!script_.empty() && script_.front().due_us <= now_us_) {
+    machine.keyboard().Push(script_.front().key_word);
+    script_.pop_front();
+  }
+}
+
+void HeadlessHost::PollInput(Machine& machine) { Deliver(machine); }
+
+bool HeadlessHost::WaitInput(Machine& machine, int timeout_ms) {
+  if (script_.empty()) return false;
+  // Waiting costs no real time: the clock jumps to the next key if it comes within the
+  // timeout, and otherwise by the timeout.
+  const int64_t until = now_us_ + int64_t{timeout_ms} * 1000;
+  now_us_ = std::min(until, std::max(now_us_, script_.front().due_us));
+  Deliver(machine);
+  return true;
+}
+
+int HeadlessHost::StdinRead() {
+  if (stdin_pos_ >= stdin_.size()) return -1;
+  return static_cast<unsigned char>(stdin_[stdin_pos_++]);
+}
+
+void HeadlessHost::ScreenUpdate(Machine&, bool) { ++screen_updates_; }
+
+void HeadlessHost::SpeakerTone(double frequency_hz) { tones_.push_back({now_us_, frequency_hz}); }
+
+uint16_t HeadlessHost::Cell(int row, int col) const {
+  const bool mono = bus::Peek8(map::kBiosDataSeg, bda::kVideoMode) == 7;
+  const uint16_t seg = mono ? map::kMonoTextSeg : map::kColourTextSeg;
+  return bus::Peek16(seg, static_cast<uint16_t>((row * 80 + col) * 2));
+}
+
+std::string HeadlessHost::Row(int row) const {
+  std::string text(80, ' ');
+  for (int col = 0; col < 80; ++col) text[static_cast<size_t>(col)] = static_cast<char>(bus::Lo(Cell(row, col)));
+  return text;
+}
+
+std::string HeadlessHost::ScreenText() const {
+  std::string text;
+  for (int row = 0; row < 25; ++row) {
+    std::string line = Row(row);
+    line.erase(line.find_last_not_of(std::string(" \0", 2)) + 1);
+    if (row > 0) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace pc

@@ -1,0 +1,81 @@
+// A host for tests: a settable clock that moves on in controlled steps, keys and standard
+// input from a script, the screen read back from video memory, and a trace of the speaker.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host.h"
+
+namespace pc {
+
+class HeadlessHost : public Host {
+ public:
+  struct Tone {
+    int64_t at_us;  // clock time of the change
+    double frequency_hz;
+  };
+
+  explicit HeadlessHost(bool colour = true);
+
+  // The clock: local time in microseconds. Every reading of the DOS date or time moves it on
+  // by the step (10 ms unless set), so that a program waiting on the clock sees it move.
+  void SetTime(const LocalTime& t);
+  void SetTime(int year, int month, int day, int hour, int minute, int second, int hundredths = 0);
+  void SetClockStep(int64_t micros) { step_us_ = micros; }
+  void Advance(int64_t micros) { now_us_ += micros; }
+  int64_t now_us() const { return now_us_; }
+
+  // Keys, delivered to the keyboard buffer once the clock reaches their time (at once by
+  // default). A program that waits for a key with nothing left in the script ends with a
+  // machine fault instead of hanging.
+  void Key(uint16_t key_word, int64_t delay_us = 0);
+  void Type(std::string_view text, int64_t delay_us = 0);
+  size_t keys_pending() const { return script_.size(); }
+
+  // Standard input: the console unless bytes are given, which then stand for a file or pipe.
+  void SetStdin(std::string bytes);
+
+  // The screen, from video memory of the current mode.
+  uint16_t Cell(int row, int col) const;
+  std::string Row(int row) const;  // the 80 characters, code page 437 bytes as they are
+  std::string ScreenText() const;  // all 25 rows, trailing blanks cut, joined with '\n'
+  int screen_updates() const { return screen_updates_; }
+
+  const std::vector<Tone>& tones() const { return tones_; }
+
+  // Host
+  bool Colour() const override { return colour_; }
+  LocalTime Now() override;
+  uint64_t MonotonicNs() override;
+  void PollInput(Machine& machine) override;
+  bool WaitInput(Machine& machine, int timeout_ms) override;
+  bool StdinIsConsole() override { return console_; }
+  bool StdinReady() override { return stdin_pos_ < stdin_.size(); }
+  int StdinRead() override;
+  void ScreenUpdate(Machine& machine, bool now) override;
+  void SpeakerTone(double frequency_hz) override;
+
+ private:
+  struct Event {
+    int64_t due_us;
+    uint16_t key_word;
+  };
+  void Deliver(Machine& machine);
+
+  bool colour_;
+  int64_t now_us_ = 0;
+  int64_t step_us_ = 10'000;
+  uint64_t mono_extra_ns_ = 0;
+  std::deque<Event> script_;
+  bool console_ = true;
+  std::string stdin_;
+  size_t stdin_pos_ = 0;
+  int screen_updates_ = 0;
+  std::vector<Tone> tones_;
+};
+
+}  // namespace pc

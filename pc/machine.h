@@ -1,0 +1,162 @@
+// The virtual PC: memory, native routines at far addresses, interrupt dispatch, ports, and
+// the BIOS and DOS services that answer the program.
+//
+// The machine executes no x86 code. A far address that holds code holds a marker (an
+// opcode the real processor does not use, then a routine number); entering that address
+// runs the native routine with the register block, the flags and the stack.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bus.h"
+#include "host.h"
+
+namespace pc {
+
+class BiosKeyboard;
+class BiosVideo;
+class Dos;
+class DosMemory;
+class Speaker;
+
+// DOS function 4Ch: the program has ended with this return code.
+struct MachineHalt {
+  uint8_t code;
+};
+
+// Something no real PC would survive, such as a jump to an address that holds no code.
+class MachineFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How a run of the program ended.
+struct RunResult {
+  int status = 0;     // the process exit status
+  std::string fault;  // set when the machine stopped on a fault
+};
+
+// Exit status of a run that ended on a machine fault.
+inline constexpr int kFaultStatus = 70;
+
+// The marker that names a native routine: two bytes of an undefined opcode, then the
+// routine's number, little-endian.
+inline constexpr uint8_t kMarker0 = 0x0F;
+inline constexpr uint8_t kMarker1 = 0x0B;
+inline constexpr uint16_t kMarkerBytes = 4;
+
+class Machine {
+ public:
+  // Builds a machine in the state DOS leaves it in when it starts a program: vectors,
+  // BIOS data, DOS, and the program's memory block with an empty command tail.
+  explicit Machine(Host& host);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine the bus talks to. There is one at a time.
+  static Machine& Current();
+  static bool Exists();
+
+  Host& host() { return host_; }
+  uint8_t* memory() { return memory_.data(); }
+
+  // The command tail in the program segment prefix: the words joined with blanks, at most
+  // 126 characters, as a DOS shell passes them.
+  void SetCommandLine(const std::vector<std::string>& words);
+
+  // Runs the program's entry routine until it ends through DOS function 4Ch, returns, or
+  // stops on a machine fault.
+  RunResult Run(const std::function<void()>& program);
+
+  [[noreturn]] void Halt(uint8_t code);
+  [[noreturn]] void Fault(const std::string& message);
+
+  // Native routines.
+  uint16_t AddRoutine(bus::Routine routine);
+  void PlaceRoutine(bus::FarPtr at, uint16_t index);
+  bus::FarPtr RomRoutine(bus::Routine routine);      // in the ROM segment
+  // In the program's code segment; a nonzero key that was seen before gets its old address.
+  bus::FarPtr ProgramRoutine(uintptr_t key, bus::Routine routine);
+  uint16_t hook_entry_index() const { return hook_entry_index_; }
+
+  bus::FarPtr Vector(uint8_t number) const;
+  void SetVector(uint8_t number, bus::FarPtr target);
+
+  // Execution. Interrupt and CallIsr are what the program's INT and PUSHF/CALL FAR do;
+  // Execute runs from cpu.cs:ip until a routine returns.
+  uint16_t Interrupt(uint8_t number, bus::Regs& regs);
+  uint16_t CallIsr(bus::FarPtr target, bus::Regs& regs);
+  void Execute(bus::Cpu& cpu);
+  void Push(bus::Cpu& cpu, uint16_t value);
+  uint16_t Pop(bus::Cpu& cpu);
+  bus::FarPtr stack() const { return live_stack_; }
+  void set_stack(bus::FarPtr ss_sp) { live_stack_ = ss_sp; }
+
+  // Ports. An unmapped port reads FFh and ignores writes, as an empty bus does.
+  using PortIn = std::function<uint8_t()>;
+  using PortOut = std::function<void(uint8_t)>;
+  void MapPort(uint16_t port, PortIn in, PortOut out);
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  const bus::ProgramLayout& program() const { return program_; }
+
+  // The program polled for input and found none. Many such polls in a short span mean the
+  // program is waiting; the machine then sleeps briefly on the host's input.
+  void IdlePoll();
+  void InputArrived() { idle_polls_ = 0; }
+
+  BiosKeyboard& keyboard() { return *keyboard_; }
+  BiosVideo& video() { return *video_; }
+  Dos& dos() { return *dos_; }
+  DosMemory& dos_memory() { return *dos_memory_; }
+  Speaker& speaker() { return *speaker_; }
+
+ private:
+  struct Port {
+    PortIn in;
+    PortOut out;
+  };
+
+  const bus::Routine& RoutineAt(uint16_t seg, uint16_t off);
+  uint16_t Enter(bus::FarPtr target, bus::Regs& regs);
+  void LoadProgram();
+
+  Host& host_;
+  std::vector<uint8_t> memory_;
+  std::vector<bus::Routine> routines_;
+  std::vector<Port> ports_;
+  std::map<uintptr_t, bus::FarPtr> program_routines_;
+  bus::ProgramLayout program_{};
+  bus::FarPtr live_stack_{};
+  uint16_t rom_next_ = 0;
+  uint16_t code_next_ = 0;
+  uint16_t hook_entry_index_ = 0;
+  uint16_t dummy_index_ = 0;
+  unsigned idle_polls_ = 0;
+  uint64_t idle_span_start_ns_ = 0;
+
+  std::unique_ptr<BiosKeyboard> keyboard_;
+  std::unique_ptr<BiosVideo> video_;
+  std::unique_ptr<DosMemory> dos_memory_;
+  std::unique_ptr<Dos> dos_;
+  std::unique_ptr<Speaker> speaker_;
+};
+
+// Flag helpers for native routines.
+inline void SetCarry(bus::Cpu& cpu, bool on) {
+  cpu.flags = static_cast<uint16_t>(on ? cpu.flags | bus::kCarry : cpu.flags & ~bus::kCarry);
+}
+inline void SetZero(bus::Cpu& cpu, bool on) {
+  cpu.flags = static_cast<uint16_t>(on ? cpu.flags | bus::kZero : cpu.flags & ~bus::kZero);
+}
+
+}  // namespace pc
