@@ -186,8 +186,10 @@ const bus::Routine& Machine::RoutineAt(uint16_t seg, uint16_t off) {
 }
 
 void Machine::Push(bus::Cpu& cpu, uint16_t value) {
+  const uint16_t before = cpu.sp;
   cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
-  if (cpu.ss == program_.data_seg && cpu.sp < program_.heap_end) {
+  // The program's own stack sits above its heap; a private stack lives inside the heap.
+  if (cpu.ss == program_.data_seg && before >= program_.heap_end && cpu.sp < program_.heap_end) {
     Fault("the program's stack overflowed into its heap");
   }
   bus::Poke16(cpu.ss, cpu.sp, value);

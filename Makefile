@@ -1,0 +1,62 @@
+# ORRERIX: a thin layer over CMake presets.
+#
+#   make run ARGS="8 149.62 0"   build and run the program
+#   make test                    build and run the whole suite
+#   make sanitize                the suite under the address and undefined-behaviour sanitizers
+#   make bench                   the benchmarks
+#
+# Each target first makes sure the Debian packages it needs are installed: as root it
+# installs the missing ones, otherwise it prints the apt-get line to run.
+
+PACKAGES := cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev \
+            libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux faketime
+ARGS ?= 8 149.62 0
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# In CI every warning is an error.
+CMAKE_FLAGS := $(if $(CI),-DORX_WERROR=ON,)
+
+.PHONY: all deps build run test sanitize bench clang fuzz clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    export DEBIAN_FRONTEND=noninteractive; \
+	    apt-get update -q && apt-get install -y -q --no-install-recommends $$missing; \
+	  else \
+	    echo "Missing packages. Install them with:"; \
+	    echo "  sudo apt-get install -y$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	cmake --preset default $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	./build/orrerix $(ARGS)
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+sanitize: deps
+	cmake --preset sanitize $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+clang: deps
+	cmake --preset clang $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset clang -j $(JOBS)
+
+bench: build
+	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done; true
+
+clean:
+	rm -rf build build-sanitize build-clang build-fuzz
