@@ -1,0 +1,31 @@
+// A fresh machine with a recording video BIOS on interrupt 10h: what the library writes
+// through the BIOS is collected as text.
+#pragma once
+
+#include <string>
+
+#include "machine_fixture.h"
+#include "sy_dos.h"
+#include "sy_err.h"
+
+inline std::string tty_text;
+
+// Teletype (0Eh) characters as text; write-character calls (09h) as the attribute seen.
+inline uint16_t RecordVideo(RegBlock* regs) {
+  if (bus::Hi(regs->ax) == 0x0E) tty_text += static_cast<char>(bus::Lo(regs->ax));
+  return 0;
+}
+
+class SysTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    tty_text.clear();
+    video_hook_ = SyIsrHook(0x10, RecordVideo);
+  }
+  void TearDown() override {
+    SySetTermHook(nullptr);
+    SySetExitHook(nullptr);
+    SySetErrTextHook(nullptr);
+  }
+  IsrHook* video_hook_ = nullptr;
+};
