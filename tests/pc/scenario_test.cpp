@@ -1,0 +1,42 @@
+// Whole runs in a child process on the headless host.
+#include <gmock/gmock.h>
+
+#include "bus.h"
+#include "machine.h"
+#include "scenario.h"
+#include "str.h"
+#include "sy_dos.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+// A small program: echoes each key's character to the top row until Esc.
+int Echo(int, char**) {
+  uint16_t col = 0;
+  for (;;) {
+    RegBlock regs;
+    regs.ax = 0x0000;
+    SyInt(0x16, &regs);
+    if (bus::Lo(regs.ax) == 27) return 3;
+    bus::Poke16(0xB800, static_cast<uint16_t>(2 * col++), static_cast<uint16_t>(0x0700 | bus::Lo(regs.ax)));
+  }
+}
+
+TEST(ScenarioTest, RunsTheProgramOnItsScriptAndReportsScreenAndStatus) {
+  const pc::ScenarioResult result = pc::RunScenario(
+      {}, [](pc::HeadlessHost& host) { host.Type("hi\x1b"); }, [] { SyStart(Echo); });
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.fault, "");
+  EXPECT_EQ(result.screen.substr(0, 2), "hi");
+}
+
+TEST(ScenarioTest, ProgramWaitingPastItsScriptEndsWithAFault) {
+  const pc::ScenarioResult result = pc::RunScenario(
+      {}, [](pc::HeadlessHost& host) { host.Type("x"); }, [] { SyStart(Echo); });
+  EXPECT_EQ(result.status, pc::kFaultStatus);
+  EXPECT_THAT(result.fault, HasSubstr("waits for a key"));
+  EXPECT_EQ(result.screen.substr(0, 1), "x");
+}
+
+}  // namespace
