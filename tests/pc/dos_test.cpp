@@ -17,8 +17,8 @@ namespace {
 uint16_t Dos(bus::Regs& regs) { return bus::Interrupt(0x21, regs); }
 
 std::vector<pc::McbInfo> Chain(pc::Machine& machine) {
-  std::vector<pc::McbInfo> blocks(32);
-  blocks.resize(static_cast<size_t>(machine.dos_memory().Walk(blocks.data(), 32)));
+  std::vector<pc::McbInfo> blocks(4096);
+  blocks.resize(static_cast<size_t>(machine.dos_memory().Walk(blocks.data(), 4096)));
   return blocks;
 }
 
@@ -215,6 +215,52 @@ TEST_F(MachineTest, RedirectedInputPastItsEndReadsAsEndOfFile) {
   EXPECT_EQ(machine.dos().ReadStdin(), 'x');
   EXPECT_FALSE(machine.dos().StdinReady());
   EXPECT_EQ(machine.dos().ReadStdin(), 0x1A);
+}
+
+}  // namespace
+
+namespace {
+
+// Random allocations, frees and resizes keep the chain whole: blocks follow each other up
+// to A000h without a gap, the last is 'Z', and no block is handed out twice.
+TEST_F(DosMemoryTest, RandomUseKeepsTheChainWhole) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  std::vector<uint16_t> live;
+  for (int round = 0; round < 3000; ++round) {
+    bus::Regs regs;
+    const uint32_t pick = next() >> 16;
+    if (live.empty() || pick % 3 == 0) {
+      regs.ax = 0x4800;
+      regs.bx = static_cast<uint16_t>(1 + (next() >> 16) % 0x800);
+      if ((Dos(regs) & bus::kCarry) == 0) live.push_back(regs.ax);
+    } else {
+      const size_t i = (next() >> 16) % live.size();
+      if (pick % 3 == 1) {
+        regs.ax = 0x4900;
+        regs.es = live[i];
+        ASSERT_EQ(Dos(regs) & bus::kCarry, 0);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        regs.ax = 0x4A00;
+        regs.es = live[i];
+        regs.bx = static_cast<uint16_t>(1 + (next() >> 16) % 0x800);
+        Dos(regs);
+      }
+    }
+    const std::vector<pc::McbInfo> chain = Chain(machine);
+    ASSERT_FALSE(chain.empty());
+    uint32_t at = 0x0100;
+    size_t used = 0;
+    for (const pc::McbInfo& b : chain) {
+      ASSERT_EQ(b.seg, at) << "round " << round;
+      at += b.size + 1u;
+      if (b.owner != 0) ++used;
+    }
+    ASSERT_EQ(at, 0xA000u) << "round " << round;
+    ASSERT_EQ(chain.back().type, 'Z');
+    ASSERT_EQ(used, live.size() + 1);  // the program's own block too
+  }
 }
 
 }  // namespace
