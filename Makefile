@@ -56,7 +56,9 @@ clang: deps
 	cmake --build --preset clang -j $(JOBS)
 
 bench: build
-	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done; true
+	@for b in build/bench/*/*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
+	done
 
 clean:
 	rm -rf build build-sanitize build-clang build-fuzz
