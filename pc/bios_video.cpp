@@ -17,11 +17,11 @@ struct VideoMode {
   bool text;
   uint8_t columns;
   uint16_t seg;
-  uint16_t page_bytes;    // a text page; the whole pixel memory in graphics modes
+  uint16_t page_bytes;  // a text page; the whole pixel memory in graphics modes
   uint8_t pages;
-  uint16_t memory_bytes;  // the adapter's memory, which repeats across its segment
-  uint8_t bits_per_pixel; // graphics modes
-  uint8_t crt_mode_reg;   // what the BIOS writes into the mode control register
+  uint16_t memory_bytes;   // the adapter's memory, which repeats across its segment
+  uint8_t bits_per_pixel;  // graphics modes
+  uint8_t crt_mode_reg;    // what the BIOS writes into the mode control register
 };
 
 namespace {
@@ -72,12 +72,20 @@ uint16_t LineOffset(int y) {
   return static_cast<uint16_t>((y & 1) * kOddBank + (y >> 1) * kBytesPerLine);
 }
 
-int Columns() { return bus::Peek16(kBda, bda::kColumns); }
-int Rows() { return bus::Peek8(kBda, bda::kRows) + 1; }
-uint8_t ActivePage() { return bus::Peek8(kBda, bda::kActivePage); }
+int Columns() {
+  return bus::Peek16(kBda, bda::kColumns);
+}
+int Rows() {
+  return bus::Peek8(kBda, bda::kRows) + 1;
+}
+uint8_t ActivePage() {
+  return bus::Peek8(kBda, bda::kActivePage);
+}
 
 // The data area holds a cursor for eight pages; higher page numbers fold onto them.
-uint8_t Page(uint8_t bh) { return static_cast<uint8_t>(bh & 7); }
+uint8_t Page(uint8_t bh) {
+  return static_cast<uint8_t>(bh & 7);
+}
 
 }  // namespace
 
@@ -98,8 +106,7 @@ BiosVideo::BiosVideo(Machine& machine) : machine_(machine) {
     return bus::Next::Return;
   }));
   machine_.MapPort(
-      kColourStatusPort, [this] { return ColourStatusAt(machine_.host().MonotonicNs()); },
-      nullptr);
+      kColourStatusPort, [this] { return ColourStatusAt(machine_.host().MonotonicNs()); }, nullptr);
   // The monochrome adapter has no vertical retrace bit; its bit 0 follows the lines.
   machine_.MapPort(
       kMonoStatusPort,
@@ -192,7 +199,8 @@ void BiosVideo::SetMode(uint8_t number) {
   bus::Poke16(kBda, bda::kColumns, mode.columns);
   bus::Poke16(kBda, bda::kPageSize, mode.page_bytes);
   bus::Poke16(kBda, bda::kPageStart, 0);
-  for (uint8_t page = 0; page < 8; ++page) SetCursor(page, {0, 0});
+  for (uint8_t page = 0; page < 8; ++page)
+    SetCursor(page, {0, 0});
   bus::Poke16(kBda, bda::kCursorType, number == 7 ? kMonoCursor : kColourCursor);
   bus::Poke8(kBda, bda::kActivePage, 0);
   bus::Poke16(kBda, bda::kCrtPort, number == 7 ? 0x3B4 : 0x3D4);
@@ -290,29 +298,32 @@ void BiosVideo::ScrollText(const VideoMode& mode, uint8_t page, bool up, uint8_t
   const uint16_t blank = bus::Word(blank_attr, ' ');
   for (int i = 0; i < lines; ++i) {
     const int row = up ? bottom - i : top + i;
-    for (int col = left; col <= right; ++col) WriteCell(mode, page, cell(row, col), blank);
+    for (int col = left; col <= right; ++col)
+      WriteCell(mode, page, cell(row, col), blank);
   }
 }
 
 // In graphics modes a character row is 8 scan lines and a column 8 pixels; BH is the byte
 // the uncovered pixel memory is filled with.
-void BiosVideo::ScrollPixels(const VideoMode& mode, bool up, uint8_t lines, uint8_t fill,
-                             int top, int left, int bottom, int right) {
+void BiosVideo::ScrollPixels(const VideoMode& mode, bool up, uint8_t lines, uint8_t fill, int top,
+                             int left, int bottom, int right) {
   const int cell_bytes = mode.bits_per_pixel;  // 8 pixels of 1 or 2 bits
   const size_t span = static_cast<size_t>((right - left + 1) * cell_bytes);
   const int keep = bottom - top + 1 - lines;
   auto at = [&](int row, int line) {
-    return bus::At(mode.seg, static_cast<uint16_t>(LineOffset(row * kCellLines + line) +
-                                                   left * cell_bytes));
+    return bus::At(mode.seg,
+                   static_cast<uint16_t>(LineOffset(row * kCellLines + line) + left * cell_bytes));
   };
   for (int i = 0; i < keep; ++i) {
     const int to = up ? top + i : bottom - i;
     const int from = up ? to + lines : to - lines;
-    for (int line = 0; line < kCellLines; ++line) std::memmove(at(to, line), at(from, line), span);
+    for (int line = 0; line < kCellLines; ++line)
+      std::memmove(at(to, line), at(from, line), span);
   }
   for (int i = 0; i < lines; ++i) {
     const int row = up ? bottom - i : top + i;
-    for (int line = 0; line < kCellLines; ++line) std::memset(at(row, line), fill, span);
+    for (int line = 0; line < kCellLines; ++line)
+      std::memset(at(row, line), fill, span);
   }
 }
 

@@ -12,19 +12,19 @@
 // A run of cells is changed by one of these operations; only the low three bits count and
 // 5 to 7 do nothing.
 using CellOp = int16_t;
-inline constexpr CellOp CellRecolour = 0;    // attributes become attr, characters stay
-inline constexpr CellOp CellFillChars = 1;   // every character becomes text[0]
-inline constexpr CellOp CellFillCells = 2;   // every cell becomes text[0] in attr
-inline constexpr CellOp CellCopyChars = 3;   // characters from text, attributes stay
-inline constexpr CellOp CellCopyAttr = 4;    // characters from text, all in attr
+inline constexpr CellOp CellRecolour = 0;   // attributes become attr, characters stay
+inline constexpr CellOp CellFillChars = 1;  // every character becomes text[0]
+inline constexpr CellOp CellFillCells = 2;  // every cell becomes text[0] in attr
+inline constexpr CellOp CellCopyChars = 3;  // characters from text, attributes stay
+inline constexpr CellOp CellCopyAttr = 4;   // characters from text, all in attr
 
 // The print engine's writer: a CellOp on count (0 to 255) cells from (row, col).
-using CellWriter = void (*)(CellOp op, int16_t row, int16_t col, int16_t count,
-                            const char* text, uint16_t attr);
+using CellWriter = void (*)(CellOp op, int16_t row, int16_t col, int16_t count, const char* text,
+                            uint16_t attr);
 
 // OutputMethod bits. Bit 0 wins when both are set.
-inline constexpr int16_t VidViaBios = 1;     // the cell writer calls the saved BIOS vector
-inline constexpr int16_t VidWaitRetrace = 2; // direct writes wait for the vertical retrace
+inline constexpr int16_t VidViaBios = 1;      // the cell writer calls the saved BIOS vector
+inline constexpr int16_t VidWaitRetrace = 2;  // direct writes wait for the vertical retrace
 
 inline constexpr uint16_t VidMonoSeg = 0xB000;
 inline constexpr uint16_t VidColourSeg = 0xB800;

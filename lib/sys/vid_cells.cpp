@@ -17,7 +17,9 @@ constexpr uint8_t kVRetrace = 0x08;
 constexpr unsigned kScratchWords = 17;
 uint16_t mask_scratch[kScratchWords];
 
-uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
+uint8_t Byte(int value) {
+  return static_cast<uint8_t>(value);
+}
 
 uint16_t WordAt(const uint16_t* p, unsigned index) {
   uint16_t word;
@@ -26,7 +28,9 @@ uint16_t WordAt(const uint16_t* p, unsigned index) {
 }
 
 // The saved vector called as an interrupt: flags pushed, far call.
-void CallSaved(RegBlock* regs) { SyCallIsr(VidBiosVectorSeg(), VidBiosVectorOff(), regs); }
+void CallSaved(RegBlock* regs) {
+  SyCallIsr(VidBiosVectorSeg(), VidBiosVectorOff(), regs);
+}
 
 void SavedSetCursor(int row, int col) {
   RegBlock regs;
@@ -131,7 +135,9 @@ void VidPutCells(const uint16_t* cells, int16_t row, int16_t col, int16_t count,
   }
 }
 
-void VidSetCursorRaw(int16_t row, int16_t col) { SavedSetCursor(row, col); }
+void VidSetCursorRaw(int16_t row, int16_t col) {
+  SavedSetCursor(row, col);
+}
 
 void VidGetCursorRaw(int16_t* row, int16_t* col) {
   const uint16_t dx = SavedGetCursor();

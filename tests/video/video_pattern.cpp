@@ -86,11 +86,17 @@ void VideoPatternProgram() {
 
   WriteString(1, 0, 0, kTitleAttr, "VIDEO PATTERN", 13);
   Teletype(" ok");
-  WriteString(2, 1, 0, 0, "R\x0CG\x0A" "B\x09", 6);
+  WriteString(2, 1, 0, 0,
+              "R\x0CG\x0A"
+              "B\x09",
+              6);
 
   DoubleBox(3, 0, 7, 30);
   VidBiosWrite(CellCopyChars, 5, 2, 12, "Dec \x18 Dist \x19", 0);
-  VidBiosWrite(CellCopyChars, 7, 2, 9, "Temp 23\xF8" "C", 0);
+  VidBiosWrite(CellCopyChars, 7, 2, 9,
+               "Temp 23\xF8"
+               "C",
+               0);
   VidBiosWrite(CellCopyChars, 8, 27, 1, "*", 0);
   VidBiosWrite(CellRecolour, 8, 27, 1, nullptr, 0x9E);
 
@@ -115,7 +121,8 @@ void VideoPatternProgram() {
 
   VidBiosWrite(CellFillCells, 14, 0, 40, ".", 0x07);
   uint16_t xs[40];
-  for (uint16_t& cell : xs) cell = 0x4F00 | 'X';
+  for (uint16_t& cell : xs)
+    cell = 0x4F00 | 'X';
   const uint16_t even_columns[3] = {0x5555, 0x5555, 0x5555};
   VidPutCells(xs, 14, 0, 40, even_columns, 0);
 
