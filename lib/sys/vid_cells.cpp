@@ -3,6 +3,7 @@
 // system starts.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "str.h"
 #include "sy_dos.h"
@@ -144,6 +145,9 @@ void VidGetCursorRaw(int16_t* row, int16_t* col) {
   *row = bus::Hi(dx);
   *col = bus::Lo(dx);
 }
+
+static_assert(std::is_same_v<decltype(&VidBiosWrite), CellWriter>,
+              "VidBiosWrite is the print engine's writer before the window system starts");
 
 // The cursor column lives in DL, so it is an 8-bit quantity throughout; what happens past
 // the last column is the BIOS's business.

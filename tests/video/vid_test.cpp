@@ -333,11 +333,11 @@ TEST_P(PutCellsTest, WritesExactlyTheVisibleCellsOfTheRun) {
       bus::Poke16(VidColourSeg, static_cast<uint16_t>((kStart - 1 + n) * 2), kUntouched);
     }
     VidSetCursor(10, 20);
-    const IsrHook* hook = SyIsrHook(0x10, RecordAndPass);
+    IsrHook* hook = SyIsrHook(0x10, RecordAndPass);
     calls.clear();
     const std::vector<uint16_t> mask = run.mask;
     VidPutCells(cells.data(), kRow, kCol, run.count, mask.data(), run.bit);
-    SyIsrUnhook(const_cast<IsrHook*>(hook));
+    SyIsrUnhook(hook);
 
     const std::string where =
         "mask bit " + std::to_string(run.bit) + " count " + std::to_string(run.count);
