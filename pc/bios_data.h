@@ -18,6 +18,8 @@ inline constexpr uint16_t kCursorPos = 0x50;    // 8 words, one per page: high b
 inline constexpr uint16_t kCursorType = 0x60;   // word: start line high, end line low
 inline constexpr uint16_t kActivePage = 0x62;   // byte
 inline constexpr uint16_t kCrtPort = 0x63;      // word: 3D4h colour, 3B4h mono
+inline constexpr uint16_t kCrtModeReg = 0x65;   // byte: last value of the mode control register
+inline constexpr uint16_t kPalette = 0x66;      // byte: colour select register (function 0Bh)
 inline constexpr uint16_t kRows = 0x84;         // byte: rows minus one
 
 // Shift-flag bits.

@@ -1,1 +1,0 @@
-#include "attr.h"
