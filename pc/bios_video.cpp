@@ -62,7 +62,7 @@ constexpr uint64_t kVSyncLines = 16;
 constexpr uint64_t kLineClocks = 912;
 constexpr uint64_t kVisibleClocks = 640;
 
-// The bell: the tone IBM's BIOS sounds, divisor 1331 (about 896 Hz), for a tenth of a
+// The bell: the tone a PC's BIOS sounds, divisor 1331 (about 896 Hz), for a tenth of a
 // second, timed on the host's clock so that a test host pays no real time for it.
 constexpr uint16_t kBellDivisor = 1331;
 constexpr uint64_t kBellNs = 100'000'000;
