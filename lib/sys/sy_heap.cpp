@@ -47,6 +47,15 @@ Heap TheHeap() {
   return {begin, end};
 }
 
+// Joins the free blocks that follow a free block into it.
+void JoinFollowing(BlockHeader* block, const Heap& heap) {
+  uint8_t* const p = reinterpret_cast<uint8_t*>(block);
+  for (uint8_t* q = p + block->size; q < heap.end && HeaderAt(q)->state == kFree;
+       q = p + block->size) {
+    block->size += HeaderAt(q)->size;
+  }
+}
+
 uint8_t* Allocate(uint16_t size) {
   if (size == 0) return nullptr;
   const uint32_t need = (uint32_t{size} + kHeader + 15) & ~uint32_t{15};
@@ -54,11 +63,7 @@ uint8_t* Allocate(uint16_t size) {
   for (uint8_t* p = heap.begin; p < heap.end;) {
     BlockHeader* block = HeaderAt(p);
     if (block->state == kFree) {
-      // Join the free blocks that follow.
-      for (uint8_t* q = p + block->size; q < heap.end && HeaderAt(q)->state == kFree;
-           q = p + block->size) {
-        block->size += HeaderAt(q)->size;
-      }
+      JoinFollowing(block, heap);
       if (block->size >= need) {
         if (block->size - need >= kHeader + 16) {
           *HeaderAt(p + need) = BlockHeader{block->size - need, kFree, {}};
@@ -102,10 +107,7 @@ uint16_t SyHeapLargest() {
   for (uint8_t* p = heap.begin; p < heap.end;) {
     BlockHeader* block = HeaderAt(p);
     if (block->state == kFree) {
-      for (uint8_t* q = p + block->size; q < heap.end && HeaderAt(q)->state == kFree;
-           q = p + block->size) {
-        block->size += HeaderAt(q)->size;
-      }
+      JoinFollowing(block, heap);
       if (block->size - kHeader > largest) largest = block->size - kHeader;
     }
     p += block->size;
