@@ -22,6 +22,12 @@ int Report(const RunResult& result) {
 int RunProgram(const std::vector<std::string>& words, const std::function<void()>& program) {
   if (std::unique_ptr<TerminalHost> terminal = TerminalHost::Open()) {
     Machine machine(*terminal);
+    // Whatever way this scope is left, the terminal is given back while the machine's
+    // memory, whose screen it prints, still exists.
+    struct Finish {
+      TerminalHost& host;
+      ~Finish() { host.Finish(); }
+    } finish{*terminal};
     machine.SetCommandLine(words);
     terminal->Start(machine);
     const RunResult result = machine.Run(program);

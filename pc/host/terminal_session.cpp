@@ -183,6 +183,7 @@ TerminalSession::TerminalSession(int fd, std::string_view setup, std::string_vie
 }
 
 TerminalSession::~TerminalSession() {
+  g.memory = nullptr;  // the machine may be gone: restore, but print nothing
   Finish();
   for (int& end : g.wake) {
     if (end >= 0) close(end);
