@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +63,8 @@ TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palet
 
 void TerminalHost::Start(Machine& machine) {
   session_.Start(machine.memory());
-  Service(machine);
+  Service();
+  DrawIfDue(machine);
 }
 
 void TerminalHost::Finish() { session_.Finish(); }
@@ -72,18 +74,25 @@ LocalTime TerminalHost::Now() { return SystemLocalTime(); }
 uint64_t TerminalHost::MonotonicNs() { return SystemMonotonicNs(); }
 
 // Handles what the signal handlers asked for: after a resize or a resume the terminal's
-// contents are unknown, so everything is drawn again at once.
-void TerminalHost::Service(Machine& machine) {
+// contents are unknown, so everything is drawn again as soon as the frame rate allows.
+void TerminalHost::Service() {
   if (!session_.TakeRepaint()) return;
   session_.DrainWake();
   int rows = 0, cols = 0;
   session_.Size(rows, cols);
   writer_.SetTerminalSize(rows, cols);
   writer_.Invalidate();
-  Draw(machine);
+  frame_due_ = true;
 }
 
-void TerminalHost::Draw(Machine& machine) {
+int TerminalHost::MsToNextFrame() const {
+  const uint64_t since = SystemMonotonicNs() - last_frame_ns_;
+  if (since >= kFrameNs) return 0;
+  return static_cast<int>((kFrameNs - since + 999'999) / 1'000'000);
+}
+
+void TerminalHost::DrawIfDue(Machine& machine) {
+  if (!frame_due_ || MsToNextFrame() > 0) return;
   frame_due_ = false;
   last_frame_ns_ = SystemMonotonicNs();
   if (!session_.Active()) return;
@@ -100,13 +109,13 @@ void TerminalHost::Draw(Machine& machine) {
   if (!frame_.empty()) session_.Write(frame_);
 }
 
-void TerminalHost::ScreenUpdate(Machine& machine, bool now) {
-  Service(machine);
-  if (!now && SystemMonotonicNs() - last_frame_ns_ < kFrameNs) {
-    frame_due_ = true;
-    return;
-  }
-  Draw(machine);
+// A frame is drawn when one is due and the last is a frame's time old. When the program
+// is about to wait (`now`), the wait that follows ends at the next frame's time, so the
+// screen is up to date at once and still never drawn more than 60 times a second.
+void TerminalHost::ScreenUpdate(Machine& machine, bool) {
+  Service();
+  frame_due_ = true;
+  DrawIfDue(machine);
 }
 
 // Waits up to timeout_ms for keys or a handler's wake-up, and hands the keys over.
@@ -114,7 +123,7 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
   const bool keyboard = session_.Active() && !keyboard_gone_;
   pollfd fds[2] = {{session_.wake_fd(), POLLIN, 0}, {keyboard ? session_.fd() : -1, POLLIN, 0}};
   if (poll(fds, 2, timeout_ms) <= 0) return;
-  if ((fds[0].revents & POLLIN) != 0) Service(machine);
+  if ((fds[0].revents & POLLIN) != 0) Service();
   if (!keyboard || fds[1].revents == 0) return;
 
   typed_.clear();
@@ -141,11 +150,17 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
   if (!typed_.empty()) machine.InputArrived();
 }
 
-void TerminalHost::PollInput(Machine& machine) { ReadKeys(machine, 0); }
+void TerminalHost::PollInput(Machine& machine) {
+  ReadKeys(machine, 0);
+  DrawIfDue(machine);
+}
 
 bool TerminalHost::WaitInput(Machine& machine, int timeout_ms) {
-  if (frame_due_) Draw(machine);
-  ReadKeys(machine, keyboard_gone_ ? 0 : timeout_ms);
+  DrawIfDue(machine);
+  int wait_ms = keyboard_gone_ ? 0 : timeout_ms;
+  if (frame_due_) wait_ms = std::min(wait_ms, MsToNextFrame());
+  ReadKeys(machine, wait_ms);
+  DrawIfDue(machine);
   return !keyboard_gone_;
 }
 

@@ -45,8 +45,9 @@ class TerminalHost : public Host {
   TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette);
 
  private:
-  void Service(Machine& machine);
-  void Draw(Machine& machine);
+  void Service();
+  int MsToNextFrame() const;
+  void DrawIfDue(Machine& machine);
   void ReadKeys(Machine& machine, int timeout_ms);
 
   std::unique_ptr<TermCaps> caps_;
@@ -59,7 +60,7 @@ class TerminalHost : public Host {
   std::string frame_;
   std::vector<uint16_t> typed_;
   uint64_t last_frame_ns_ = 0;
-  bool frame_due_ = false;  // video memory may have changed since the last frame
+  bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
   bool keyboard_gone_ = false;
 };
 
