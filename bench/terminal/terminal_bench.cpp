@@ -20,12 +20,14 @@ pc::ScreenState ProgramLikeScreen() {
   s.cursor_type = 0x2000;
   for (int row = 0; row < pc::kScreenRows; ++row) {
     for (int col = 0; col < pc::kScreenMaxCols; ++col) {
-      const bool frame = row % 6 == 1 || row % 6 == 5 || col == 0 || col == 39 || col == 40 || col == 79;
+      const bool frame =
+          row % 6 == 1 || row % 6 == 5 || col == 0 || col == 39 || col == 40 || col == 79;
       const uint8_t attr = row == 0 ? 0x70 : frame ? 0x1E : col < 40 ? 0x1F : 0x3F;
       const uint8_t ch = row == 0 ? static_cast<uint8_t>(" ASTRONOMICAL TIMES "[col % 20])
                          : frame  ? uint8_t{0xCD}
                                   : static_cast<uint8_t>('0' + (row * 7 + col) % 43);
-      s.cells[static_cast<size_t>(row * pc::kScreenMaxCols + col)] = static_cast<uint16_t>(attr << 8 | ch);
+      s.cells[static_cast<size_t>(row * pc::kScreenMaxCols + col)] =
+          static_cast<uint16_t>(attr << 8 | ch);
     }
   }
   return s;

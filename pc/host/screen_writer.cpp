@@ -133,7 +133,8 @@ void ScreenWriter::PlaceCursor(const ScreenState& screen, std::string& out) {
     cursor_shape_ = CursorLook::kHidden;  // some terminals' cnorm resets the blink
   }
   if (look != cursor_shape_) {
-    const std::string& shape = look == CursorLook::kBlock ? caps_.cursor_block : caps_.cursor_underline;
+    const std::string& shape =
+        look == CursorLook::kBlock ? caps_.cursor_block : caps_.cursor_underline;
     if (!shape.empty()) {
       out += shape;
       shaped_ = true;

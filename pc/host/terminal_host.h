@@ -24,6 +24,9 @@ class TerminalHost : public Host {
   // A host on the controlling terminal, or nothing when there is none or its terminfo
   // entry cannot address the cursor.
   static std::unique_ptr<TerminalHost> Open();
+  // A host on `fd`, a terminal that is the process's controlling one, with these
+  // capabilities. Takes over the descriptor.
+  TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette);
 
   // Takes the terminal over for the machine's screen.
   void Start(Machine& machine);
@@ -41,8 +44,6 @@ class TerminalHost : public Host {
   int StdinRead() override { return stdin_.Read(); }
   void ScreenUpdate(Machine& machine, bool now) override;
   void SpeakerTone(double) override {}
-
-  TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette);
 
  private:
   void Service();

@@ -22,7 +22,9 @@ inline TermCaps FakeCaps(bool utf8, int colours = 16) {
   for (int n = 0; n < 16 && n < colours; ++n) {
     caps.fg[static_cast<size_t>(n)] = "\x1B[" + std::to_string(n < 8 ? 30 + n : 82 + n) + "m";
   }
-  for (int n = 0; n < 8; ++n) caps.bg[static_cast<size_t>(n)] = "\x1B[" + std::to_string(40 + n) + "m";
+  for (int n = 0; n < 8; ++n) {
+    caps.bg[static_cast<size_t>(n)] = "\x1B[" + std::to_string(40 + n) + "m";
+  }
   caps.cursor_hide = "\x1B[?25l";
   caps.cursor_show = "\x1B[?25h";
   caps.cursor_block = "\x1B[1 q";

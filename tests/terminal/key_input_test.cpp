@@ -12,7 +12,8 @@ namespace {
 using pc::KeyDecoder;
 namespace keys = pc::keys;
 
-std::vector<uint16_t> DecodeAll(KeyDecoder& decoder, std::initializer_list<std::string_view> reads) {
+std::vector<uint16_t> DecodeAll(KeyDecoder& decoder,
+                                std::initializer_list<std::string_view> reads) {
   std::vector<uint16_t> got;
   for (const std::string_view bytes : reads) decoder.Feed(bytes, got);
   decoder.Flush(got);

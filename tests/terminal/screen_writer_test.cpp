@@ -56,7 +56,9 @@ TEST(ScreenWriter, FirstFrameClearsAndPaintsEveryCell) {
   // then its 80 blanks.
   std::string rest = out.substr(start.size());
   std::string want = std::string(80, ' ');
-  for (int row = 2; row <= 25; ++row) want += "\x1B[" + std::to_string(row) + ";1H" + std::string(80, ' ');
+  for (int row = 2; row <= 25; ++row) {
+    want += "\x1B[" + std::to_string(row) + ";1H" + std::string(80, ' ');
+  }
   want += "\x1B[?25l";
   EXPECT_EQ(rest, want);
   EXPECT_EQ(w.Frame(BlankScreen()), "") << "nothing changed, nothing sent";
@@ -80,9 +82,12 @@ TEST(ScreenWriter, SendsOnlyWhatChanged) {
        "\x1B[3;6HA\x1B[3;10HB"},
       {"the next row", [](ScreenState& s) { Put(s, 3, 79, "AB", 0x07); },
        "\x1B[4;80HA\x1B[5;1HB"},
-      {"new colours", [](ScreenState& s) { Put(s, 0, 0, "T", 0x1F); }, "\x1B[1;1H\x1B[97m\x1B[44mT"},
-      {"only the foreground", [](ScreenState& s) { Put(s, 0, 0, "T", 0x04); }, "\x1B[1;1H\x1B[31mT"},
-      {"attribute alone", [](ScreenState& s) { Put(s, 0, 0, " ", 0x70); }, "\x1B[1;1H\x1B[30m\x1B[47m "},
+      {"new colours", [](ScreenState& s) { Put(s, 0, 0, "T", 0x1F); },
+       "\x1B[1;1H\x1B[97m\x1B[44mT"},
+      {"only the foreground", [](ScreenState& s) { Put(s, 0, 0, "T", 0x04); },
+       "\x1B[1;1H\x1B[31mT"},
+      {"attribute alone", [](ScreenState& s) { Put(s, 0, 0, " ", 0x70); },
+       "\x1B[1;1H\x1B[30m\x1B[47m "},
       {"blink on, then off again",
        [](ScreenState& s) {
          Put(s, 0, 0, "*", 0x87);
@@ -130,7 +135,8 @@ TEST(ScreenWriter, CursorFollowsTheBiosCursor) {
   Writer w;
   w.Frame(BlankScreen());
   for (const Step& step : steps) {
-    SCOPED_TRACE(std::to_string(step.row) + "," + std::to_string(step.col) + " " + std::to_string(step.type));
+    SCOPED_TRACE(std::to_string(step.row) + "," + std::to_string(step.col) + " " +
+                 std::to_string(step.type));
     ScreenState s = BlankScreen();
     s.cursor_row = step.row;
     s.cursor_col = step.col;

@@ -29,7 +29,9 @@ int Ansi(int pc) {
 class Terminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxPane::Available()) GTEST_SKIP() << "tmux or dash is not installed; skipping the terminal tests";
+    if (!TmuxPane::Available()) {
+      GTEST_SKIP() << "tmux or dash is not installed; skipping the terminal tests";
+    }
     pane = std::make_unique<TmuxPane>(80, 25);
     ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
         << pane->last();
@@ -99,7 +101,9 @@ TEST_F(Terminal, PatternShowsCharactersColoursBlinkAndCursor) {
   ASSERT_GE(s.size(), 15u);
   const auto text = [&](int row, int col, int n) {
     std::string t;
-    for (int i = 0; i < n; ++i) t += s[static_cast<size_t>(row)][static_cast<size_t>(col + i)].glyph;
+    for (int i = 0; i < n; ++i) {
+      t += s[static_cast<size_t>(row)][static_cast<size_t>(col + i)].glyph;
+    }
     return t;
   };
   EXPECT_EQ(text(3, 0, 4), "╔═══");
@@ -129,20 +133,21 @@ TEST_F(Terminal, PatternShowsCharactersColoursBlinkAndCursor) {
   EXPECT_EQ(s[14][0].bg, Ansi(4));
   EXPECT_EQ(s[14][1].bg, 0);
 
-  EXPECT_EQ(pane->Display("#{cursor_x},#{cursor_y},#{cursor_flag}"), "10,20,1");
+  // A hidden cursor stays wherever the last cell left it, so only its flag counts then.
+  const std::string where = "#{cursor_x},#{cursor_y},#{cursor_flag}";
+  EXPECT_EQ(pane->Display(where), "10,20,1");
   const struct {
     const char* key;
     const char* shown;
+    std::string format;
     const char* cursor;
-  } steps[] = {{"h", "key 2368", "0"}, {"u", "key 1675", "10,20,1"}, {"o", "key 186F", "0"}};
+  } steps[] = {{"h", "key 2368", "#{cursor_flag}", "0"},
+               {"u", "key 1675", where, "10,20,1"},
+               {"o", "key 186F", "#{cursor_flag}", "0"}};
   for (const auto& step : steps) {
     pane->Type(step.key);
     ASSERT_TRUE(pane->WaitForText(step.shown)) << pane->last();
-    EXPECT_TRUE(Eventually([&] {
-      const std::string c = step.cursor[1] == 0 ? pane->Display("#{cursor_flag}")
-                                                : pane->Display("#{cursor_x},#{cursor_y},#{cursor_flag}");
-      return c == step.cursor;
-    })) << step.key;
+    EXPECT_TRUE(Eventually([&] { return pane->Display(step.format) == step.cursor; })) << step.key;
   }
 }
 
@@ -163,7 +168,8 @@ TEST_F(Terminal, KeysReachTheProgramAsPcKeyWords) {
 TEST_F(Terminal, ASmallWindowShowsTheNoticeAndGrowingRepaints) {
   StartPattern();
   pane->Resize(60, 20);
-  ASSERT_TRUE(pane->WaitForText("Terminal too small: 80 x 25 needed, 60 x 20 here")) << pane->last();
+  ASSERT_TRUE(pane->WaitForText("Terminal too small: 80 x 25 needed, 60 x 20 here"))
+      << pane->last();
   EXPECT_EQ(pane->Capture().find("VIDEO"), std::string::npos);
   pane->Type("x");  // the program goes on meanwhile
   pane->Resize(80, 25);
@@ -269,7 +275,8 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
     EXPECT_EQ(printed, c.printed);
   } else {
     EXPECT_EQ(printed.find("VIDEO PATTERN ok\nRGB\n╔════"), 0u) << printed;
-    EXPECT_NE(printed.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n"), std::string::npos)
+        << printed;
     if (c.error != nullptr) {  // the last line, after the rows
       const std::string last = std::string(c.error) + "\n";
       EXPECT_EQ(printed.find(last), printed.size() - last.size()) << printed;
