@@ -12,8 +12,9 @@ struct Sequence {
   uint16_t key_word;
 };
 
-// Cursor keys in normal (CSI) and application (SS3) mode, the VT220 editing keys and the
-// function keys of xterm, the VT220 and the Linux console.
+// Cursor keys in normal (CSI) and application (SS3) mode, the VT220 editing keys, the
+// function keys of xterm, the VT220 and the Linux console, and the keypad's Enter and grey
+// keys in application mode.
 constexpr Sequence kCommon[] = {
     {"\x1B[A", keys::kUp},      {"\x1B[B", keys::kDown},    {"\x1B[C", keys::kRight},
     {"\x1B[D", keys::kLeft},    {"\x1BOA", keys::kUp},      {"\x1BOB", keys::kDown},
@@ -28,7 +29,8 @@ constexpr Sequence kCommon[] = {
     {"\x1B[17~", keys::F(6)},   {"\x1B[18~", keys::F(7)},   {"\x1B[19~", keys::F(8)},
     {"\x1B[20~", keys::F(9)},   {"\x1B[21~", keys::F(10)},  {"\x1B[[A", keys::F(1)},
     {"\x1B[[B", keys::F(2)},    {"\x1B[[C", keys::F(3)},    {"\x1B[[D", keys::F(4)},
-    {"\x1B[[E", keys::F(5)},
+    {"\x1B[[E", keys::F(5)},    {"\x1BOM", keys::kEnter},   {"\x1BOk", keys::kGreyPlus},
+    {"\x1BOm", keys::kGreyMinus}, {"\x1BOj", keys::kGreyStar},
 };
 
 // The key word of one byte that is not part of a sequence; 0 when no PC key gives it.
@@ -83,8 +85,16 @@ void KeyDecoder::Decode(bool final, std::vector<uint16_t>& keys) {
       at += matched;
       continue;
     }
-    // A control sequence no table knows (ESC [, parameters, a final byte from 40h to 7Eh)
-    // is dropped whole, so that its bytes do not arrive as typed characters.
+    // A sequence no table knows is dropped whole, so that its bytes do not arrive as typed
+    // characters: SS3 (ESC O) takes one more byte, a control sequence (ESC [) parameters
+    // and a final byte from 40h to 7Eh.
+    if (rest.size() >= 2 && rest[1] == 'O') {
+      if (rest.size() >= 3) {
+        at += 3;
+        continue;
+      }
+      if (!final) break;
+    }
     if (rest.size() >= 2 && rest[1] == '[') {
       size_t end = 2;
       while (end < rest.size() && (rest[end] < 0x40 || rest[end] > 0x7E)) ++end;
