@@ -232,6 +232,18 @@ TEST_F(Terminal, NoColorGivesTheMonochromeAdapter) {
   EXPECT_EQ(s[3][0].glyph, "╔");
 }
 
+TEST_F(Terminal, OnAnEightColourTerminalTheBrightColoursAreBold) {
+  StartPattern("LC_ALL=C.UTF-8 TERM=screen");
+  const PaneScreen s = Screen();
+  EXPECT_EQ(s[11][1].fg, 4);
+  EXPECT_FALSE(s[11][1].bold);
+  EXPECT_EQ(s[11][9].fg, 4);  // 09h, light blue
+  EXPECT_TRUE(s[11][9].bold);
+  EXPECT_EQ(s[0][0].fg, 7);  // 1Fh, white on blue
+  EXPECT_TRUE(s[0][0].bold);
+  EXPECT_EQ(s[0][0].bg, 4);
+}
+
 TEST_F(Terminal, WithoutUtf8TheBoxesUseTheLineDrawingSet) {
   StartPattern("LC_ALL=C");
   const PaneScreen s = Screen();
