@@ -3,6 +3,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "pc_keys.h"
@@ -122,14 +123,24 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
   return caps;
 }
 
+// The first of LC_ALL, LC_CTYPE and LANG that is set names the character set. When the
+// C library cannot load that locale (it is not installed), its name alone still tells.
 bool LocaleIsUtf8() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = current != nullptr ? current : "C";
   bool utf8 = false;
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
     const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr &&
-           (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  } else {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      if (value == nullptr || *value == 0) continue;
+      const std::string v = value;
+      utf8 = v.find("UTF-8") != std::string::npos || v.find("utf8") != std::string::npos ||
+             v.find("UTF8") != std::string::npos || v.find("utf-8") != std::string::npos;
+      break;
+    }
   }
   std::setlocale(LC_CTYPE, saved.c_str());
   return utf8;
