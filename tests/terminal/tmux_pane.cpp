@@ -42,12 +42,15 @@ TmuxPane::TmuxPane(int cols, int rows) {
   dir_ = templ;
   Tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(cols), "-y", std::to_string(rows),
         "env -u ENV LC_ALL=C.UTF-8 PS1='$ ' dash -i"});
+  socket_path_ = Display("#{socket_path}");
 }
 
 TmuxPane::~TmuxPane() {
   Tmux({"kill-server"});
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
+  // The server leaves its socket behind.
+  if (!socket_path_.empty()) std::filesystem::remove(socket_path_, ignored);
 }
 
 std::string TmuxPane::Tmux(std::vector<std::string> args) {

@@ -42,6 +42,7 @@ class TmuxPane {
   std::string Tmux(std::vector<std::string> args);
 
   std::string socket_;
+  std::string socket_path_;
   std::string dir_;
   std::string last_;
 };
