@@ -1,29 +1,54 @@
 #include "screen_text.h"
 
-#include "bios_data.h"
-#include "bus.h"
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "cp437.h"
 #include "machine.h"
-#include "memory_map.h"
 
 namespace pc {
 
-std::vector<std::string> ScreenRowsUtf8(Machine&) {
-  const uint8_t mode = bus::Peek8(map::kBiosDataSeg, bda::kVideoMode);
-  const uint16_t seg = mode == 7 ? map::kMonoTextSeg : map::kColourTextSeg;
-  const int cols = bus::Peek16(map::kBiosDataSeg, bda::kColumns) == 40 ? 40 : 80;
-  std::vector<std::string> rows;
-  size_t last = 0;
-  for (int r = 0; r < 25; ++r) {
-    std::string line;
-    for (int c = 0; c < cols; ++c) {
-      const uint8_t ch = bus::Peek8(seg, static_cast<uint16_t>((r * cols + c) * 2));
-      line += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : ' ';
+size_t FormatScreenText(const ScreenState& screen, char* out, size_t room) {
+  size_t size = 0;
+  for (int row = 0; row < kScreenRows; ++row) {
+    int end = screen.cols;
+    while (end > 0 && cp437::kTable[screen.cell(row, end - 1) & 0xFF].unicode == U' ') --end;
+    if (end == 0) continue;
+    for (int col = 0; col < end; ++col) {
+      const std::string_view glyph = cp437::ToUtf8(static_cast<uint8_t>(screen.cell(row, col)));
+      if (size + glyph.size() + 1 > room) return size;
+      for (const char c : glyph) out[size++] = c;
     }
-    line.erase(line.find_last_not_of(' ') + 1);
-    rows.push_back(line);
-    if (!line.empty()) last = rows.size();
+    out[size++] = '\n';
   }
-  rows.resize(last);
+  return size;
+}
+
+void PrintScreenText(const unsigned char* memory, int fd) {
+  ScreenState screen;
+  ReadScreen(memory, screen);
+  char text[kScreenTextMax];
+  const size_t size = FormatScreenText(screen, text, sizeof text);
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = write(fd, text + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+std::vector<std::string> ScreenRowsUtf8(Machine& machine) {
+  ScreenState screen;
+  ReadScreen(machine.memory(), screen);
+  std::string text(kScreenTextMax, '\0');
+  text.resize(FormatScreenText(screen, text.data(), text.size()));
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    rows.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
   return rows;
 }
 

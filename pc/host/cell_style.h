@@ -1,0 +1,38 @@
+// How a PC attribute byte looks on the terminal.
+//
+// Colour adapter: bits 0-2 foreground, bit 3 intensity (the bright foreground colours),
+// bits 4-6 background, bit 7 blink. The PC numbers its colours blue 1, green 2, red 4; the
+// ANSI colours of terminals have red 1, green 2, blue 4, so the three bits are reversed.
+//
+// Monochrome adapter: foreground 1 on background 0 underlines, foreground 0 on background 7
+// is reverse video, foreground and background 0 show nothing; bit 3 is intensity, bit 7
+// blink.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+enum class Palette : uint8_t {
+  kMono,      // no colours: intensity, underline, reverse, blink
+  kColour8,   // eight colours: the bright foregrounds are the bold ones
+  kColour16,  // sixteen colours: the bright foregrounds are colours 8 to 15
+};
+
+struct CellStyle {
+  int8_t fg = -1;  // ANSI colour number, -1 for the terminal's default
+  int8_t bg = -1;
+  bool bold = false;
+  bool blink = false;
+  bool underline = false;
+  bool reverse = false;
+  bool hidden = false;  // draw a blank, whatever the character
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+// ANSI colour number of a PC colour 0..7.
+inline constexpr int8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+CellStyle StyleOfAttribute(uint8_t attr, Palette palette);
+
+}  // namespace pc

@@ -1,0 +1,46 @@
+#include "launch.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "machine.h"
+#include "plain.h"
+#include "screen_text.h"
+#include "terminal_host.h"
+
+namespace pc {
+namespace {
+
+int Report(const RunResult& result) {
+  if (!result.fault.empty()) std::fprintf(stderr, "orrerix: %s\n", result.fault.c_str());
+  return result.status;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& words, const std::function<void()>& program) {
+  if (std::unique_ptr<TerminalHost> terminal = TerminalHost::Open()) {
+    Machine machine(*terminal);
+    // Whatever way this scope is left, the terminal is given back while the machine's
+    // memory, whose screen it prints, still exists.
+    struct Finish {
+      TerminalHost& host;
+      ~Finish() { host.Finish(); }
+    } finish{*terminal};
+    machine.SetCommandLine(words);
+    terminal->Start(machine);
+    const RunResult result = machine.Run(program);
+    terminal->Finish();
+    return Report(result);
+  }
+  PlainHost plain;
+  Machine machine(plain);
+  machine.SetCommandLine(words);
+  const RunResult result = machine.Run(program);
+  std::fflush(stdout);
+  PrintScreenText(machine.memory(), STDOUT_FILENO);
+  return Report(result);
+}
+
+}  // namespace pc

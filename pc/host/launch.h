@@ -1,0 +1,16 @@
+// Boots the virtual PC on the host that fits where the process was started: the terminal
+// host when there is a controlling terminal it can draw on, the plain host otherwise.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Runs `program` with the command line `words` and returns the process's exit status. The
+// terminal is left as it was found, the final screen's text goes to standard output, and a
+// machine fault's message to standard error after it.
+int RunProgram(const std::vector<std::string>& words, const std::function<void()>& program);
+
+}  // namespace pc

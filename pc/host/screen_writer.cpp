@@ -1,0 +1,161 @@
+#include "screen_writer.h"
+
+#include "cp437.h"
+
+namespace pc {
+
+ScreenWriter::ScreenWriter(const TermCaps& caps, Palette palette)
+    : caps_(caps),
+      palette_(palette),
+      sgr0_ends_line_mode_(!caps.line_off.empty() &&
+                           caps.sgr0.find(caps.line_off) != std::string::npos) {}
+
+void ScreenWriter::SetTerminalSize(int rows, int cols) {
+  if (rows == term_rows_ && cols == term_cols_) return;
+  term_rows_ = rows;
+  term_cols_ = cols;
+  Invalidate();
+}
+
+void ScreenWriter::Invalidate() {
+  valid_ = false;
+  notice_shown_ = false;
+  pen_known_ = false;
+  pos_known_ = false;
+  line_mode_ = Mode::kUnknown;
+  cursor_visible_ = Mode::kUnknown;
+  cursor_shape_ = CursorLook::kHidden;
+}
+
+// Attributes off, then a cleared screen in the terminal's own colours (a terminal that
+// erases with the current background would otherwise keep the last cell's).
+void ScreenWriter::Reset(std::string& out) {
+  pen_known_ = false;
+  SetPen(CellStyle{}, out);
+  out += caps_.clear;
+  pos_known_ = false;
+}
+
+void ScreenWriter::MoveTo(int row, int col, std::string& out) {
+  if (pos_known_ && row == row_ && col == col_) return;
+  out += caps_.MoveTo(row, col);
+  row_ = row;
+  col_ = col;
+  pos_known_ = true;
+}
+
+// Turning one attribute off takes sgr0, which turns them all off, so only a change that
+// needs one sends it; otherwise only what is added or recoloured is sent.
+void ScreenWriter::SetPen(CellStyle want, std::string& out) {
+  want.hidden = false;
+  if (pen_known_ && want == pen_) return;
+  const CellStyle& cur = pen_;
+  const bool reset = !pen_known_ || (cur.bold && !want.bold) || (cur.blink && !want.blink) ||
+                     (cur.underline && !want.underline) || (cur.reverse && !want.reverse) ||
+                     (cur.fg >= 0 && want.fg < 0) || (cur.bg >= 0 && want.bg < 0);
+  if (reset) {
+    out += caps_.sgr0;
+    pen_ = CellStyle{};
+    pen_known_ = true;
+    if (sgr0_ends_line_mode_) line_mode_ = Mode::kOff;
+  }
+  if (want.bold && !pen_.bold) out += caps_.bold;
+  if (want.blink && !pen_.blink) out += caps_.blink;
+  if (want.underline && !pen_.underline) out += caps_.underline;
+  if (want.reverse && !pen_.reverse) out += caps_.reverse;
+  if (want.fg >= 0 && want.fg != pen_.fg) out += caps_.fg[static_cast<size_t>(want.fg)];
+  if (want.bg >= 0 && want.bg != pen_.bg) out += caps_.bg[static_cast<size_t>(want.bg)];
+  pen_ = want;
+}
+
+void ScreenWriter::SetLineMode(Mode mode, std::string& out) {
+  if (line_mode_ == mode) return;
+  out += mode == Mode::kOn ? caps_.line_on : caps_.line_off;
+  line_mode_ = mode;
+}
+
+// Only bytes of the code page table reach the terminal as text: printable UTF-8, a
+// line-drawing byte the terminal's acsc named, or a printable ASCII stand-in.
+void ScreenWriter::PutGlyph(uint8_t code, bool hidden, std::string& out) {
+  if (hidden) code = ' ';
+  if (caps_.utf8) {
+    out += cp437::ToUtf8(code);
+  } else {
+    const cp437::Glyph& glyph = cp437::kTable[code];
+    const char line = glyph.line != 0 ? caps_.line_chars[static_cast<size_t>(glyph.line)] : 0;
+    if (line != 0) {
+      SetLineMode(Mode::kOn, out);
+      out += line;
+    } else {
+      SetLineMode(Mode::kOff, out);
+      out += glyph.ascii;
+    }
+  }
+  // Past the last column the terminal holds the cursor in a pending wrap, which cursor
+  // motion cannot count on.
+  if (++col_ >= term_cols_) pos_known_ = false;
+}
+
+void ScreenWriter::Frame(const ScreenState& screen, std::string& out) {
+  const Palette palette = screen.mono() ? Palette::kMono : palette_;
+  if (valid_ && palette != shown_palette_) valid_ = false;
+  if (!valid_) Reset(out);
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenMaxCols; ++col) {
+      const size_t i = static_cast<size_t>(row * kScreenMaxCols + col);
+      const uint16_t cell = screen.cells[i];
+      if (valid_ && shown_[i] == cell) continue;
+      // Writing the terminal's last cell would scroll it on a terminal that wraps at once.
+      if (caps_.last_cell_scrolls && row == term_rows_ - 1 && col == term_cols_ - 1) continue;
+      const CellStyle style = StyleOfAttribute(static_cast<uint8_t>(cell >> 8), palette);
+      MoveTo(row, col, out);
+      SetPen(style, out);
+      PutGlyph(static_cast<uint8_t>(cell), style.hidden, out);
+      shown_[i] = cell;
+    }
+  }
+  valid_ = true;
+  shown_palette_ = palette;
+  PlaceCursor(screen, out);
+}
+
+void ScreenWriter::PlaceCursor(const ScreenState& screen, std::string& out) {
+  const CursorLook look = ScreenCursorLook(screen);
+  if (look == CursorLook::kHidden) {
+    if (cursor_visible_ != Mode::kOff) out += caps_.cursor_hide;
+    cursor_visible_ = Mode::kOff;
+    return;
+  }
+  MoveTo(screen.cursor_row, screen.cursor_col, out);
+  if (cursor_visible_ != Mode::kOn) {
+    out += caps_.cursor_show;
+    cursor_visible_ = Mode::kOn;
+    cursor_shape_ = CursorLook::kHidden;  // some terminals' cnorm resets the blink
+  }
+  if (look != cursor_shape_) {
+    const std::string& shape =
+        look == CursorLook::kBlock ? caps_.cursor_block : caps_.cursor_underline;
+    if (!shape.empty()) {
+      out += shape;
+      shaped_ = true;
+    }
+    cursor_shape_ = look;
+  }
+}
+
+void ScreenWriter::Notice(std::string_view text, std::string& out) {
+  if (notice_shown_ && notice_ == text) return;
+  Reset(out);
+  MoveTo(0, 0, out);
+  SetLineMode(Mode::kOff, out);
+  const size_t room = term_cols_ > 1 ? static_cast<size_t>(term_cols_ - 1) : 0;
+  for (const char c : text.substr(0, room)) out += c >= 0x20 && c < 0x7F ? c : ' ';
+  pos_known_ = false;
+  out += caps_.cursor_hide;
+  cursor_visible_ = Mode::kOff;
+  notice_ = text;
+  notice_shown_ = true;
+  valid_ = false;
+}
+
+}  // namespace pc

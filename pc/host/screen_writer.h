@@ -1,0 +1,74 @@
+// Draws the PC's screen on a terminal by difference: it keeps what the terminal was last
+// sent, and each frame sends only the cells that changed since, moving the cursor only
+// where the next cell is not where the last one left it and changing only the attributes
+// that differ from those in force. The caller sends each frame's bytes in one write.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cell_style.h"
+#include "screen_state.h"
+#include "term_caps.h"
+
+namespace pc {
+
+class ScreenWriter {
+ public:
+  ScreenWriter(const TermCaps& caps, Palette palette);
+
+  // The terminal's size; a change forgets what it shows.
+  void SetTerminalSize(int rows, int cols);
+  bool Fits(const ScreenState& screen) const {
+    return term_rows_ >= kScreenRows && term_cols_ >= screen.cols;
+  }
+
+  // The terminal shows something unknown (it was just set up, resumed or resized): the
+  // next frame clears it and draws every cell.
+  void Invalidate();
+
+  // Appends the bytes that make the terminal show `screen` and its cursor. The screen must
+  // fit the terminal.
+  void Frame(const ScreenState& screen, std::string& out);
+
+  // Appends the bytes that show `text` alone on the first row of a terminal too small for
+  // the screen, unless it shows that already. The next frame repaints everything.
+  void Notice(std::string_view text, std::string& out);
+
+  // A cursor shape was sent; the terminal's own must be put back on the way out.
+  bool shaped_cursor() const { return shaped_; }
+
+ private:
+  enum class Mode : uint8_t { kUnknown, kOff, kOn };
+
+  void Reset(std::string& out);
+  void MoveTo(int row, int col, std::string& out);
+  void SetPen(CellStyle want, std::string& out);
+  void PutGlyph(uint8_t code, bool hidden, std::string& out);
+  void SetLineMode(Mode mode, std::string& out);
+  void PlaceCursor(const ScreenState& screen, std::string& out);
+
+  const TermCaps& caps_;
+  const Palette palette_;
+  bool sgr0_ends_line_mode_;
+  int term_rows_ = kScreenRows, term_cols_ = kScreenMaxCols;
+
+  // What the terminal shows.
+  bool valid_ = false;
+  std::array<uint16_t, kScreenRows * kScreenMaxCols> shown_{};
+  Palette shown_palette_ = Palette::kMono;
+  std::string notice_;
+  bool notice_shown_ = false;
+  CellStyle pen_;
+  bool pen_known_ = false;
+  Mode line_mode_ = Mode::kUnknown;
+  int row_ = 0, col_ = 0;
+  bool pos_known_ = false;
+  Mode cursor_visible_ = Mode::kUnknown;
+  CursorLook cursor_shape_ = CursorLook::kHidden;  // kHidden: none sent yet
+  bool shaped_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,149 @@
+#include "term_caps.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc_keys.h"
+
+// term.h defines a macro for every capability name; it comes last so that none of them
+// can rename anything declared above.
+#include <term.h>
+
+namespace pc {
+namespace {
+
+// The string capability, or nothing when the terminal lacks it (terminfo answers a null
+// pointer for an absent one and (char*)-1 for a name that is not a string capability).
+const char* Get(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;
+  return s;
+}
+
+std::string Str(const char* name) {
+  const char* s = Get(name);
+  return s != nullptr ? std::string(s) : std::string();
+}
+
+std::string Expand(const char* format, int a, int b = 0) {
+  const char* s = tiparm(format, a, b);
+  return s != nullptr ? std::string(s) : std::string();
+}
+
+struct KeyCap {
+  const char* name;
+  uint16_t key_word;
+};
+
+constexpr KeyCap kKeyCaps[] = {
+    {"kcuu1", keys::kUp},    {"kcud1", keys::kDown},  {"kcub1", keys::kLeft},
+    {"kcuf1", keys::kRight}, {"khome", keys::kHome},  {"kend", keys::kEnd},
+    {"kpp", keys::kPgUp},    {"knp", keys::kPgDn},    {"kich1", keys::kIns},
+    {"kdch1", keys::kDel},   {"kcbt", keys::kShiftTab},
+};
+
+}  // namespace
+
+std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
+  int error = 0;
+  if (term == nullptr || *term == 0 || setupterm(term, fd, &error) != 0) return std::nullopt;
+  const char* cup = Get("cup");
+  if (cup == nullptr) {
+    del_curterm(cur_term);
+    return std::nullopt;
+  }
+
+  TermCaps caps;
+  caps.utf8 = utf8;
+  caps.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  caps.enter_screen = Str("smcup");
+  caps.exit_screen = Str("rmcup");
+  caps.keypad_on = Str("smkx");
+  caps.keypad_off = Str("rmkx");
+  caps.clear = Str("clear");
+  caps.sgr0 = Str("sgr0");
+  caps.bold = Str("bold");
+  caps.blink = Str("blink");
+  caps.underline = Str("smul");
+  caps.reverse = Str("rev");
+  caps.cursor_hide = Str("civis");
+  caps.cursor_show = Str("cnorm");
+
+  // DECSCUSR through the Ss and Se extensions: 1 is a blinking block, 3 a blinking
+  // underline, as the PC's cursor blinks.
+  if (const char* ss = Get("Ss")) {
+    caps.cursor_block = Expand(ss, 1);
+    caps.cursor_underline = Expand(ss, 3);
+    caps.cursor_reset = Str("Se");
+  }
+
+  const int colours = tigetnum("colors");
+  const char* setaf = Get("setaf");
+  const char* setab = Get("setab");
+  if (setaf != nullptr && setab != nullptr && colours >= 8) {
+    caps.colours = colours;
+    for (int n = 0; n < 16 && n < colours; ++n) caps.fg[static_cast<size_t>(n)] = Expand(setaf, n);
+    for (int n = 0; n < 8; ++n) caps.bg[static_cast<size_t>(n)] = Expand(setab, n);
+  }
+
+  caps.line_on = Str("smacs");
+  caps.line_off = Str("rmacs");
+  if (!caps.line_on.empty()) {
+    caps.line_enable = Str("enacs");
+    const std::string acsc = Str("acsc");
+    for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
+      const auto letter = static_cast<unsigned char>(acsc[i]);
+      const char shown = acsc[i + 1];
+      if (letter < 128 && shown >= 0x20 && shown < 0x7F) caps.line_chars[letter] = shown;
+    }
+  }
+
+  caps.move.reserve(kScreenRows * kScreenMaxCols);
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenMaxCols; ++col) caps.move.push_back(Expand(cup, row, col));
+  }
+
+  for (const KeyCap& k : kKeyCaps) {
+    if (const char* s = Get(k.name)) caps.keys.emplace_back(s, k.key_word);
+  }
+  // xterm's convention: kf13 to kf24 are the shifted function keys, kf25 on the Ctrl ones.
+  for (int n = 1; n <= 10; ++n) {
+    const std::string plain = "kf" + std::to_string(n);
+    const std::string shift = "kf" + std::to_string(n + 12);
+    const std::string ctrl = "kf" + std::to_string(n + 24);
+    if (const char* s = Get(plain.c_str())) caps.keys.emplace_back(s, keys::F(n));
+    if (const char* s = Get(shift.c_str())) caps.keys.emplace_back(s, keys::ShiftF(n));
+    if (const char* s = Get(ctrl.c_str())) caps.keys.emplace_back(s, keys::CtrlF(n));
+  }
+
+  del_curterm(cur_term);
+  return caps;
+}
+
+// The first of LC_ALL, LC_CTYPE and LANG that is set names the character set. When the
+// C library cannot load that locale (it is not installed), its name alone still tells.
+bool LocaleIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  } else {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      if (value == nullptr || *value == 0) continue;
+      const std::string v = value;
+      utf8 = v.find("UTF-8") != std::string::npos || v.find("utf8") != std::string::npos ||
+             v.find("UTF8") != std::string::npos || v.find("utf-8") != std::string::npos;
+      break;
+    }
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+}  // namespace pc

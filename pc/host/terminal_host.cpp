@@ -1,0 +1,167 @@
+#include "terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bios_keyboard.h"
+#include "clock.h"
+#include "machine.h"
+
+namespace pc {
+namespace {
+
+// At most 60 frames a second.
+constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
+
+// After an Esc, how long the rest of an escape sequence may take to arrive before the Esc
+// counts as a key of its own. A terminal sends a sequence in one write, so a short wait
+// suffices, also over a network.
+constexpr int kSequenceWaitMs = 30;
+
+std::string NoticeText(int rows, int cols, int need_cols) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Terminal too small: %d x %d needed, %d x %d here", need_cols,
+                kScreenRows, cols, rows);
+  return text;
+}
+
+bool NoColourWanted() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color != nullptr && *no_color != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalHost> TerminalHost::Open() {
+  const int fd = TerminalSession::OpenControllingTerminal();
+  if (fd < 0) return nullptr;
+  std::optional<TermCaps> caps = LoadTermCaps(std::getenv("TERM"), fd, LocaleIsUtf8());
+  if (!caps) {
+    close(fd);
+    return nullptr;
+  }
+  const Palette palette = caps->colours < 8 || NoColourWanted() ? Palette::kMono
+                          : caps->colours >= 16                 ? Palette::kColour16
+                                                                : Palette::kColour8;
+  return std::make_unique<TerminalHost>(fd, std::make_unique<TermCaps>(std::move(*caps)), palette);
+}
+
+TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette)
+    : caps_(std::move(caps)),
+      palette_(palette),
+      session_(fd, caps_->enter_screen + caps_->line_enable + caps_->keypad_on,
+               caps_->sgr0 + caps_->line_off, caps_->cursor_reset,
+               caps_->cursor_show + caps_->keypad_off + caps_->exit_screen),
+      writer_(*caps_, palette),
+      keys_(caps_->keys),
+      stdin_(STDIN_FILENO) {}
+
+void TerminalHost::Start(Machine& machine) {
+  session_.Start(machine.memory());
+  Service();
+  DrawIfDue(machine);
+}
+
+void TerminalHost::Finish() { session_.Finish(); }
+
+LocalTime TerminalHost::Now() { return SystemLocalTime(); }
+
+uint64_t TerminalHost::MonotonicNs() { return SystemMonotonicNs(); }
+
+// Handles what the signal handlers asked for: after a resize or a resume the terminal's
+// contents are unknown, so everything is drawn again as soon as the frame rate allows.
+void TerminalHost::Service() {
+  if (!session_.TakeRepaint()) return;
+  session_.DrainWake();
+  int rows = 0, cols = 0;
+  session_.Size(rows, cols);
+  writer_.SetTerminalSize(rows, cols);
+  writer_.Invalidate();
+  frame_due_ = true;
+}
+
+int TerminalHost::MsToNextFrame() const {
+  const uint64_t since = SystemMonotonicNs() - last_frame_ns_;
+  if (since >= kFrameNs) return 0;
+  return static_cast<int>((kFrameNs - since + 999'999) / 1'000'000);
+}
+
+void TerminalHost::DrawIfDue(Machine& machine) {
+  if (!frame_due_ || MsToNextFrame() > 0) return;
+  frame_due_ = false;
+  last_frame_ns_ = SystemMonotonicNs();
+  if (!session_.Active()) return;
+  ReadScreen(machine.memory(), screen_);
+  frame_.clear();
+  if (writer_.Fits(screen_)) {
+    writer_.Frame(screen_, frame_);
+    if (writer_.shaped_cursor()) session_.NoteShapedCursor();
+  } else {
+    int rows = 0, cols = 0;
+    session_.Size(rows, cols);
+    writer_.Notice(NoticeText(rows, cols, screen_.cols), frame_);
+  }
+  if (!frame_.empty()) session_.Write(frame_);
+}
+
+// A frame is drawn when one is due and the last is a frame's time old. When the program
+// is about to wait (`now`), the wait that follows ends at the next frame's time, so the
+// screen is up to date at once and still never drawn more than 60 times a second.
+void TerminalHost::ScreenUpdate(Machine& machine, bool) {
+  Service();
+  frame_due_ = true;
+  DrawIfDue(machine);
+}
+
+// Waits up to timeout_ms for keys or a handler's wake-up, and hands the keys over.
+void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
+  const bool keyboard = session_.Active() && !keyboard_gone_;
+  pollfd fds[2] = {{session_.wake_fd(), POLLIN, 0}, {keyboard ? session_.fd() : -1, POLLIN, 0}};
+  if (poll(fds, 2, timeout_ms) <= 0) return;
+  if ((fds[0].revents & POLLIN) != 0) Service();
+  if (!keyboard || fds[1].revents == 0) return;
+
+  typed_.clear();
+  for (int wait_ms = 0;; wait_ms = kSequenceWaitMs) {
+    if (wait_ms > 0) {
+      pollfd more{session_.fd(), POLLIN, 0};
+      if (poll(&more, 1, wait_ms) <= 0) {
+        keys_.Flush(typed_);
+        break;
+      }
+    }
+    char bytes[256];
+    const ssize_t n = read(session_.fd(), bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {  // end of file or an error: the terminal has hung up
+      keyboard_gone_ = true;
+      keys_.Flush(typed_);
+      break;
+    }
+    keys_.Feed(std::string_view(bytes, static_cast<size_t>(n)), typed_);
+    if (!keys_.Pending()) break;
+  }
+  for (const uint16_t key : typed_) machine.keyboard().Push(key);
+  if (!typed_.empty()) machine.InputArrived();
+}
+
+void TerminalHost::PollInput(Machine& machine) {
+  ReadKeys(machine, 0);
+  DrawIfDue(machine);
+}
+
+bool TerminalHost::WaitInput(Machine& machine, int timeout_ms) {
+  DrawIfDue(machine);
+  int wait_ms = keyboard_gone_ ? 0 : timeout_ms;
+  if (frame_due_) wait_ms = std::min(wait_ms, MsToNextFrame());
+  ReadKeys(machine, wait_ms);
+  DrawIfDue(machine);
+  return !keyboard_gone_;
+}
+
+}  // namespace pc

@@ -1,0 +1,68 @@
+// The host on the user's terminal: the screen and keyboard are the controlling terminal
+// (even with standard input or output redirected), standard input is DOS's, the clock is
+// the system's. Sound comes later; the speaker is silent for now.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cell_style.h"
+#include "fd_stdin.h"
+#include "host.h"
+#include "key_input.h"
+#include "screen_state.h"
+#include "screen_writer.h"
+#include "term_caps.h"
+#include "terminal_session.h"
+
+namespace pc {
+
+class TerminalHost : public Host {
+ public:
+  // A host on the controlling terminal, or nothing when there is none or its terminfo
+  // entry cannot address the cursor.
+  static std::unique_ptr<TerminalHost> Open();
+  // A host on `fd`, a terminal that is the process's controlling one, with these
+  // capabilities. Takes over the descriptor.
+  TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette);
+
+  // Takes the terminal over for the machine's screen.
+  void Start(Machine& machine);
+  // Gives the terminal back as it was found and prints the final screen's text to
+  // standard output. The destructor does it if nobody did.
+  void Finish();
+
+  bool Colour() const override { return palette_ != Palette::kMono; }
+  LocalTime Now() override;
+  uint64_t MonotonicNs() override;
+  void PollInput(Machine& machine) override;
+  bool WaitInput(Machine& machine, int timeout_ms) override;
+  bool StdinIsConsole() override { return stdin_.IsConsole(); }
+  bool StdinReady() override { return stdin_.Ready(); }
+  int StdinRead() override { return stdin_.Read(); }
+  void ScreenUpdate(Machine& machine, bool now) override;
+  void SpeakerTone(double) override {}
+
+ private:
+  void Service();
+  int MsToNextFrame() const;
+  void DrawIfDue(Machine& machine);
+  void ReadKeys(Machine& machine, int timeout_ms);
+
+  std::unique_ptr<TermCaps> caps_;
+  Palette palette_;
+  TerminalSession session_;
+  ScreenWriter writer_;
+  KeyDecoder keys_;
+  FdStdin stdin_;
+  ScreenState screen_;
+  std::string frame_;
+  std::vector<uint16_t> typed_;
+  uint64_t last_frame_ns_ = 0;
+  bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
+  bool keyboard_gone_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,284 @@
+#include "terminal_session.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iterator>
+
+#include "screen_text.h"
+
+namespace pc {
+namespace {
+
+// Everything a signal handler touches lives here, in plain storage: handlers may call
+// only async-signal-safe functions, so the bytes they send are prepared beforehand.
+struct Bytes {
+  char data[512];
+  size_t size = 0;
+};
+
+struct Shared {
+  int fd = -1;
+  termios found{};
+  termios program{};
+  Bytes setup, restore_head, shape_reset, restore_tail;
+  const unsigned char* memory = nullptr;
+  int wake[2] = {-1, -1};
+  volatile sig_atomic_t active = 0;   // the terminal is in the program's modes
+  volatile sig_atomic_t closing = 0;  // on the way out: never set up again
+  volatile sig_atomic_t printed = 0;  // the final screen has been printed
+  volatile sig_atomic_t shaped = 0;   // the cursor shape was changed
+  volatile sig_atomic_t repaint = 0;
+};
+
+Shared g;
+
+// Signals that end the process, and the others the session handles.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+constexpr int kAllSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                               SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction saved_actions[std::size(kAllSignals)];
+bool installed[std::size(kAllSignals)];
+
+void Put(Bytes& into, std::string_view bytes) {
+  into.size = std::min(bytes.size(), sizeof into.data);
+  std::memcpy(into.data, bytes.data(), into.size);
+}
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone; nothing more can be done for it
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void Send(const Bytes& bytes) { WriteAll(g.fd, bytes.data, bytes.size); }
+
+void Wake() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(g.wake[1], &byte, 1);  // a full pipe is awake already
+}
+
+sigset_t HandledSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int sig : kAllSignals) sigaddset(&set, sig);
+  return set;
+}
+
+// The terminal back as it was found. Async-signal-safe.
+void Restore() {
+  if (g.active == 0) return;
+  g.active = 0;
+  Send(g.restore_head);
+  if (g.shaped != 0) Send(g.shape_reset);
+  Send(g.restore_tail);
+  // TCSADRAIN: the bytes above must reach the terminal before the modes change back.
+  tcsetattr(g.fd, TCSADRAIN, &g.found);
+}
+
+// The terminal in the program's modes, unless the process is in the background, where
+// changing the modes would stop it. Async-signal-safe.
+void SetUp() {
+  if (g.closing != 0 || tcgetpgrp(g.fd) != getpgrp()) return;
+  tcsetattr(g.fd, TCSADRAIN, &g.program);
+  Send(g.setup);
+  g.active = 1;
+  g.repaint = 1;
+  Wake();
+}
+
+void PrintOnce() {
+  if (g.printed != 0 || g.memory == nullptr) return;
+  g.printed = 1;
+  // Standard output may be a pipe nobody reads any more; the write must not end the
+  // process by SIGPIPE before the signal being handled does.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old);
+  PrintScreenText(g.memory, STDOUT_FILENO);
+  sigaction(SIGPIPE, &old, nullptr);
+}
+
+void RaiseDefault(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  raise(sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void OnEnd(int sig) {
+  g.closing = 1;
+  Restore();
+  PrintOnce();
+  RaiseDefault(sig);
+  _exit(128 + sig);  // not reached: the default action of these signals ends the process
+}
+
+void Install(int sig, void (*handler)(int));
+
+void OnStop(int sig) {
+  const int saved_errno = errno;
+  Restore();
+  RaiseDefault(sig);  // stops here until SIGCONT, whose handler sets the terminal up
+  Install(sig, OnStop);
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  SetUp();
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  const int saved_errno = errno;
+  g.repaint = 1;
+  Wake();
+  errno = saved_errno;
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = HandledSet();  // one handler at a time
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+int TerminalSession::OpenControllingTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (isatty(fd) == 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TerminalSession::TerminalSession(int fd, std::string_view setup, std::string_view restore_head,
+                                 std::string_view shape_reset, std::string_view restore_tail)
+    : fd_(fd) {
+  g.fd = fd;
+  Put(g.setup, setup);
+  Put(g.restore_head, restore_head);
+  Put(g.shape_reset, shape_reset);
+  Put(g.restore_tail, restore_tail);
+  if (pipe2(g.wake, O_NONBLOCK | O_CLOEXEC) != 0) g.wake[0] = g.wake[1] = -1;
+}
+
+TerminalSession::~TerminalSession() {
+  g.memory = nullptr;  // the machine may be gone: restore, but print nothing
+  Finish();
+  for (int& end : g.wake) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+  close(fd_);
+  g.fd = -1;
+}
+
+void TerminalSession::Start(const unsigned char* memory) {
+  const sigset_t handled = HandledSet();
+  sigset_t old_mask;
+  sigprocmask(SIG_BLOCK, &handled, &old_mask);
+
+  tcgetattr(fd_, &g.found);
+  g.program = g.found;
+  // Keys one by one without echo. Ctrl-C and Ctrl-Z keep their signals; Ctrl-S and Ctrl-Q
+  // are keys for the program, not flow control; Enter arrives as CR, as on the PC.
+  g.program.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR |
+                                              ISTRIP | INPCK | PARMRK);
+  g.program.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  g.program.c_lflag |= ISIG;
+  g.program.c_cc[VMIN] = 1;
+  g.program.c_cc[VTIME] = 0;
+  g.memory = memory;
+  g.closing = 0;
+  g.printed = 0;
+  g.shaped = 0;
+
+  for (size_t i = 0; i < std::size(kAllSignals); ++i) {
+    const int sig = kAllSignals[i];
+    sigaction(sig, nullptr, &saved_actions[i]);
+    // A signal the parent chose to ignore (nohup, a background job) stays ignored.
+    installed[i] = saved_actions[i].sa_handler != SIG_IGN;
+    if (!installed[i]) continue;
+    bool ends = false;
+    for (const int e : kEndSignals) ends = ends || e == sig;
+    Install(sig, ends ? OnEnd : sig == SIGTSTP ? OnStop : sig == SIGCONT ? OnContinue : OnResize);
+  }
+  started_ = true;
+  SetUp();
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+}
+
+void TerminalSession::Finish() {
+  if (!started_ || finished_) return;
+  finished_ = true;
+  g.closing = 1;
+  Restore();
+  PrintOnce();
+  const sigset_t handled = HandledSet();
+  sigset_t old_mask;
+  sigprocmask(SIG_BLOCK, &handled, &old_mask);
+  for (size_t i = 0; i < std::size(kAllSignals); ++i) {
+    if (installed[i]) sigaction(kAllSignals[i], &saved_actions[i], nullptr);
+  }
+  g.memory = nullptr;
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+}
+
+bool TerminalSession::Active() const { return g.active != 0; }
+
+void TerminalSession::Write(std::string_view bytes) {
+  const sigset_t handled = HandledSet();
+  sigset_t old_mask;
+  sigprocmask(SIG_BLOCK, &handled, &old_mask);
+  if (g.active != 0) WriteAll(fd_, bytes.data(), bytes.size());
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+}
+
+void TerminalSession::Size(int& rows, int& cols) const {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  } else {
+    rows = 25;
+    cols = 80;
+  }
+}
+
+bool TerminalSession::TakeRepaint() {
+  if (g.repaint == 0) return false;
+  g.repaint = 0;
+  return true;
+}
+
+void TerminalSession::NoteShapedCursor() { g.shaped = 1; }
+
+int TerminalSession::wake_fd() const { return g.wake[0]; }
+
+void TerminalSession::DrainWake() {
+  char buf[64];
+  while (read(g.wake[0], buf, sizeof buf) > 0) {
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,311 @@
+// The real terminal host in a real terminal emulator: the video pattern program under an
+// interactive shell in a tmux pane of 80 x 25, with TERM as tmux sets it.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "tmux_pane.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// ANSI colour number of a PC colour 0-15 on a terminal with 16 colours or more.
+int Ansi(int pc) {
+  constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kOrder[pc & 7] + (pc & 8);
+}
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxPane::Available()) {
+      GTEST_SKIP() << "tmux or dash is not installed; skipping the terminal tests";
+    }
+    pane = std::make_unique<TmuxPane>(80, 25);
+    ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
+        << pane->last();
+  }
+
+  // Runs the pattern program from the shell; `env` goes into its environment, `redirect`
+  // after its command. Returns once the pattern is on the screen.
+  void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
+    const std::string& d = pane->dir();
+    pane->Type("stty -g >" + d + "/before; sh -c 'echo $$ >" + d + "/pid; exec env " + env + " " +
+               ORX_TERM_PATTERN + "' " + redirect + "\n");
+    ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); }));
+    pid = std::stoi(ReadFile(d + "/pid"));
+    ASSERT_TRUE(pane->WaitForText("VIDEO PATTERN ok")) << pane->last();
+  }
+
+  PaneScreen Screen() { return ParseCapture(pane->Capture(true), 80); }
+
+  bool WaitForExit() {
+    return Eventually([&] { return kill(pid, 0) != 0 && errno == ESRCH; });
+  }
+
+  // After the program has ended: its exit status as the shell saw it, and the terminal's
+  // modes compared with those before it ran. The quotes keep the typed command from
+  // matching what it prints.
+  int ShellStatus() {
+    const std::string& d = pane->dir();
+    pane->Type("echo \"st\"\"atus=$?\"; stty -g >" + d + "/after; stty -a; echo \"sa\"\"ne\"\n");
+    static const std::regex done("(^|\n)sane(\n|$)");
+    EXPECT_TRUE(pane->WaitFor([](const std::string& s) { return std::regex_search(s, done); },
+                              false, true))
+        << pane->last();
+    std::smatch m;
+    static const std::regex status("status=([0-9]+)");
+    if (!std::regex_search(pane->last(), m, status)) return -1;
+    return std::stoi(m[1]);
+  }
+
+  void ExpectTerminalAsFound() {
+    EXPECT_EQ(ReadFile(pane->dir() + "/after"), ReadFile(pane->dir() + "/before"));
+    const std::string stty = pane->last();
+    EXPECT_TRUE(std::regex_search(stty, std::regex("(^|\\s)icanon(\\s|$)"))) << stty;
+    EXPECT_TRUE(std::regex_search(stty, std::regex("(^|\\s)echo(\\s|$)"))) << stty;
+    // The normal screen, a visible cursor, normal keypad, no attribute left on.
+    EXPECT_EQ(pane->Display("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
+    EXPECT_EQ(pane->Capture(true).find('\x1B'), std::string::npos) << pane->Capture(true);
+  }
+
+  // What the program left on the normal screen: the lines between its command and the
+  // next prompt.
+  std::string PrintedAfterExit() {
+    const std::string all = pane->last();
+    const size_t command = all.find("exec env");
+    if (command == std::string::npos) return "<no command line>";
+    const size_t begin = all.find('\n', command) + 1;
+    const size_t prompt = all.find("\n$ ", begin - 1);
+    return all.substr(begin, prompt == std::string::npos ? std::string::npos : prompt + 1 - begin);
+  }
+
+  std::unique_ptr<TmuxPane> pane;
+  int pid = 0;
+};
+
+TEST_F(Terminal, PatternShowsCharactersColoursBlinkAndCursor) {
+  StartPattern();
+  const PaneScreen s = Screen();
+  ASSERT_GE(s.size(), 15u);
+  const auto text = [&](int row, int col, int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) {
+      t += s[static_cast<size_t>(row)][static_cast<size_t>(col + i)].glyph;
+    }
+    return t;
+  };
+  EXPECT_EQ(text(3, 0, 4), "╔═══");
+  EXPECT_EQ(text(9, 27, 3), "══╝");
+  EXPECT_EQ(text(5, 2, 12), "Dec ↑ Dist ↓");
+  EXPECT_EQ(text(7, 2, 9), "Temp 23°C");
+  EXPECT_EQ(text(4, 42, 8), "→ east ←");
+  EXPECT_EQ(text(6, 40, 1) + text(6, 55, 1) + text(6, 69, 1), "├┼┤");
+
+  const auto& title = s[0][0];
+  EXPECT_EQ(title.fg, Ansi(0xF));
+  EXPECT_EQ(title.bg, Ansi(1));
+  EXPECT_EQ(s[3][0].fg, Ansi(0xE));
+  EXPECT_EQ(s[3][0].bg, Ansi(1));
+  const auto& star = s[8][27];
+  EXPECT_EQ(star.glyph, "*");
+  EXPECT_TRUE(star.blink);
+  EXPECT_FALSE(s[8][26].blink);
+  for (int i = 1; i < 16; ++i) {  // 'A' in 00h is black on black
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s[11][static_cast<size_t>(i)].glyph, std::string(1, static_cast<char>('A' + i)));
+    EXPECT_EQ(s[11][static_cast<size_t>(i)].fg, Ansi(i));
+    EXPECT_EQ(s[11][static_cast<size_t>(i)].bg, 0);
+    EXPECT_FALSE(s[11][static_cast<size_t>(i)].bold);
+  }
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s[12][static_cast<size_t>(i)].bg, Ansi(i)) << i;
+  EXPECT_EQ(s[14][0].bg, Ansi(4));
+  EXPECT_EQ(s[14][1].bg, 0);
+
+  // A hidden cursor stays wherever the last cell left it, so only its flag counts then.
+  const std::string where = "#{cursor_x},#{cursor_y},#{cursor_flag}";
+  EXPECT_EQ(pane->Display(where), "10,20,1");
+  const struct {
+    const char* key;
+    const char* shown;
+    std::string format;
+    const char* cursor;
+  } steps[] = {{"h", "key 2368", "#{cursor_flag}", "0"},
+               {"u", "key 1675", where, "10,20,1"},
+               {"o", "key 186F", "#{cursor_flag}", "0"}};
+  for (const auto& step : steps) {
+    pane->Type(step.key);
+    ASSERT_TRUE(pane->WaitForText(step.shown)) << pane->last();
+    EXPECT_TRUE(Eventually([&] { return pane->Display(step.format) == step.cursor; })) << step.key;
+  }
+}
+
+TEST_F(Terminal, KeysReachTheProgramAsPcKeyWords) {
+  StartPattern();
+  const struct {
+    const char* key;
+    const char* word;
+  } keys[] = {{"C-s", "1F13"}, {"C-q", "1011"}, {"F1", "3B00"},   {"F10", "4400"},
+              {"Up", "4800"},  {"NPage", "5100"}, {"Enter", "1C0D"}, {"BSpace", "0E08"},
+              {"Tab", "0F09"}, {"Escape", "011B"}, {"a", "1E61"}};
+  for (const auto& k : keys) {
+    pane->Keys({k.key});
+    EXPECT_TRUE(pane->WaitForText(std::string("key ") + k.word)) << k.key << "\n" << pane->last();
+  }
+}
+
+TEST_F(Terminal, ASmallWindowShowsTheNoticeAndGrowingRepaints) {
+  StartPattern();
+  pane->Resize(60, 20);
+  ASSERT_TRUE(pane->WaitForText("Terminal too small: 80 x 25 needed, 60 x 20 here"))
+      << pane->last();
+  EXPECT_EQ(pane->Capture().find("VIDEO"), std::string::npos);
+  pane->Type("x");  // the program goes on meanwhile
+  pane->Resize(80, 25);
+  ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
+  const PaneScreen s = Screen();
+  EXPECT_EQ(s[0][0].glyph + s[0][1].glyph, "VI");
+  EXPECT_EQ(s[3][0].glyph, "╔");
+  EXPECT_EQ(pane->Capture().find("too small"), std::string::npos);
+  pane->Type("e");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 0);
+  ExpectTerminalAsFound();
+}
+
+TEST_F(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
+  StartPattern();
+  pane->Keys({"C-z"});
+  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->last();
+  EXPECT_EQ(pane->Display("#{alternate_on}"), "0");
+  pane->Type("stty -g >" + pane->dir() + "/stopped; stty -a\n");
+  ASSERT_TRUE(pane->WaitForText("icanon")) << pane->last();
+  EXPECT_TRUE(Eventually([&] { return !ReadFile(pane->dir() + "/stopped").empty(); }));
+  EXPECT_EQ(ReadFile(pane->dir() + "/stopped"), ReadFile(pane->dir() + "/before"));
+
+  pane->Type("fg\n");
+  ASSERT_TRUE(pane->WaitForText("VIDEO PATTERN ok")) << pane->last();
+  EXPECT_EQ(Screen()[3][0].glyph, "╔");
+  pane->Type("x");
+  ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 3);
+  ExpectTerminalAsFound();
+}
+
+TEST_F(Terminal, RedirectedStandardInputAndOutputKeepTheScreenOnTheTerminal) {
+  StartPattern("LC_ALL=C.UTF-8", "</dev/null >" + pane->dir() + "/out");
+  pane->Type("x");
+  ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 3);
+  ExpectTerminalAsFound();
+  EXPECT_EQ(ReadFile(pane->dir() + "/out"), "pattern ended\n");
+}
+
+TEST_F(Terminal, NoColorGivesTheMonochromeAdapter) {
+  StartPattern("LC_ALL=C.UTF-8 NO_COLOR=1");
+  const PaneScreen s = Screen();
+  for (const auto& row : s) {
+    for (const PaneCell& cell : row) ASSERT_TRUE(cell.fg == -1 && cell.bg == -1);
+  }
+  EXPECT_EQ(s[11][0].glyph, " ");  // 00h: nothing shown
+  EXPECT_EQ(s[11][8].glyph, " ");  // 08h
+  EXPECT_TRUE(s[11][1].underline);
+  EXPECT_FALSE(s[11][1].bold);
+  EXPECT_TRUE(s[11][9].underline && s[11][9].bold);
+  EXPECT_FALSE(s[11][7].underline || s[11][7].bold);
+  EXPECT_TRUE(s[8][27].blink);
+  EXPECT_EQ(s[3][0].glyph, "╔");
+}
+
+TEST_F(Terminal, OnAnEightColourTerminalTheBrightColoursAreBold) {
+  StartPattern("LC_ALL=C.UTF-8 TERM=screen");
+  const PaneScreen s = Screen();
+  EXPECT_EQ(s[11][1].fg, 4);
+  EXPECT_FALSE(s[11][1].bold);
+  EXPECT_EQ(s[11][9].fg, 4);  // 09h, light blue
+  EXPECT_TRUE(s[11][9].bold);
+  EXPECT_EQ(s[0][0].fg, 7);  // 1Fh, white on blue
+  EXPECT_TRUE(s[0][0].bold);
+  EXPECT_EQ(s[0][0].bg, 4);
+}
+
+TEST_F(Terminal, WithoutUtf8TheBoxesUseTheLineDrawingSet) {
+  StartPattern("LC_ALL=C");
+  const PaneScreen s = Screen();
+  EXPECT_EQ(s[3][0].glyph, "l");
+  EXPECT_TRUE(s[3][0].line_drawing);
+  EXPECT_EQ(s[3][1].glyph, "q");
+  EXPECT_TRUE(s[3][1].line_drawing);
+  std::string temp;
+  for (int i = 0; i < 9; ++i) temp += s[7][static_cast<size_t>(2 + i)].glyph;
+  EXPECT_EQ(temp, "Temp 23oC");
+  EXPECT_FALSE(s[7][2].line_drawing);
+}
+
+// Every way out leaves the terminal as found, and then the final screen's text.
+struct ExitCase {
+  const char* name;
+  const char* key;  // typed, or
+  int signal;       // sent to the program
+  int status;
+  const char* printed;  // all that follows the command; nullptr: the pattern's rows
+  const char* error;    // expected after the rows
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class Exit : public Terminal, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
+  const ExitCase& c = GetParam();
+  StartPattern();
+  if (c.key != nullptr) {
+    pane->Keys({c.key});
+  } else {
+    ASSERT_EQ(kill(pid, c.signal), 0);
+  }
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), c.status);
+  ExpectTerminalAsFound();
+  const std::string printed = PrintedAfterExit();
+  if (c.printed != nullptr) {
+    EXPECT_EQ(printed, c.printed);
+  } else {
+    EXPECT_EQ(printed.find("VIDEO PATTERN ok\nRGB\n╔════"), 0u) << printed;
+    EXPECT_NE(printed.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n"), std::string::npos)
+        << printed;
+    if (c.error != nullptr) {  // the last line, after the rows
+      const std::string last = std::string(c.error) + "\n";
+      EXPECT_EQ(printed.find(last), printed.size() - last.size()) << printed;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, Exit,
+    ::testing::Values(
+        ExitCase{"Quit", "q", 0, 3, "pattern ended\n", nullptr},
+        ExitCase{"EmptyScreen", "e", 0, 0, "", nullptr},
+        ExitCase{"MachineFault", "f", 0, 70, nullptr,
+                 "orrerix: the program jumped to 1234:5678, which holds no code"},
+        ExitCase{"CtrlC", "C-c", 0, 130, nullptr, nullptr},
+        ExitCase{"Sigterm", nullptr, SIGTERM, 143, nullptr, nullptr},
+        ExitCase{"Sighup", nullptr, SIGHUP, 129, nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<ExitCase>& param) { return param.param.name; });
+
+}  // namespace
