@@ -1,16 +1,12 @@
 #include "orrerix.h"
 
 #include "str.h"
-#include "sy_dos.h"
+#include "vid.h"
 
 // Until the program's screens land, the entry routine says so on the first row of the text
-// screen and ends.
+// screen, through the video BIOS so that colour and monochrome adapters both show it.
 int OrrerixMain(int, char**) {
   const char text[] = "ORRERIX: the program is not built yet.";
-  uint16_t cells[sizeof text - 1];
-  for (size_t i = 0; i + 1 < sizeof text; ++i) {
-    cells[i] = static_cast<uint16_t>(0x0700 | static_cast<uint8_t>(text[i]));
-  }
-  FarPut(0xB800, 0, cells, sizeof cells);
+  VidBiosWrite(CellCopyAttr, 0, 0, static_cast<int16_t>(StrLen(text)), text, 0x07);
   return 0;
 }
