@@ -13,9 +13,8 @@ namespace {
 
 void Replay(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // A copy of exactly the input's size, so that reading past it is seen by the sanitizers.
-  std::vector<uint8_t> input(bytes.begin(), bytes.end());
+  // Exactly the input's bytes, so that reading past them is seen by the sanitizers.
+  std::vector<uint8_t> input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LLVMFuzzerTestOneInput(input.data(), input.size());
 }
 

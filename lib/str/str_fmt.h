@@ -76,7 +76,8 @@ char* StrFmtNV(char* dest, uint16_t size, const char* format, StrFmtArgs args);
 // StrFmtNV with a size of 32000: the caller promises the room. Prefer StrFmtN.
 char* StrFmtV(char* dest, const char* format, StrFmtArgs args);
 
-// Makes fn the conversion function of the next run only; returns fn.
+// Makes fn the conversion function of the next run only (null: the standard one);
+// returns fn.
 StrFmtConvFn StrFmtSetConv(StrFmtConvFn fn);
 // Sets the floating-point function (null removes it); returns fn.
 StrFmtFltFn StrFmtSetFlt(StrFmtFltFn fn);

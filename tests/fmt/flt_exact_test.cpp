@@ -57,7 +57,8 @@ std::pair<std::string, std::string> Rounded(const std::string& exact, int e, int
   // 10^e. Digit i of the result (i = 0 units, i < 0 decimals) comes from exact[e - i].
   auto digit_at = [&](int place) {  // place 0 = units of the value, -1 = first decimal
     const int index = e - place;
-    return index >= 0 && index < static_cast<int>(exact.size()) ? exact[static_cast<size_t>(index)] - '0' : 0;
+    if (index < 0 || index >= static_cast<int>(exact.size())) return 0;
+    return exact[static_cast<size_t>(index)] - '0';
   };
   const int top = e > 0 ? e : 0;  // highest place that can hold a digit of m
   std::vector<int> digits;        // from place `top` down to place -q
@@ -152,7 +153,8 @@ std::vector<double> TableOfDoubles() {
   }
   for (int i = 0; i < 1500; ++i) {
     const auto digits = static_cast<int64_t>(random() % 100000000);
-    values.push_back(static_cast<double>(digits) / std::pow(10.0, static_cast<double>(random() % 12)));
+    const auto places = static_cast<double>(random() % 12);
+    values.push_back(static_cast<double>(digits) / std::pow(10.0, places));
   }
   const size_t positive = values.size();
   for (size_t i = 0; i < positive; i += 7) values.push_back(-values[i]);
