@@ -14,7 +14,7 @@
 // FltFmt's text always fits the engine's 40-character buffer, 39 characters at most:
 //   - when the f text would be longer, the precision is lowered to the largest that fits
 //     (the last digit shown is then rounded as usual);
-//   - when not even the integer digits and the point fit (values from about 1e37 up), the
+//   - when not even the integer digits and the point fit (values from about 1e38 up), the
 //     e style is used instead, its precision likewise lowered to fit;
 //   - infinities give "INF" and "-INF", NaNs give "NAN".
 #pragma once
