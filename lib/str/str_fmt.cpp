@@ -1,0 +1,281 @@
+// The format engine and its argument cursor.
+#include "str_fmt.h"
+
+#include "str.h"
+
+namespace {
+
+// The state of the run in progress. `out` is null between runs, which is how the steps
+// know that there is no destination to write to.
+struct Run {
+  char* out = nullptr;
+  int16_t remaining = 0;  // characters still free, not counting the zero
+  StrFmtConvFn conv = nullptr;
+};
+
+Run run;
+char zero_pad = '0';
+StrFmtConvFn next_conv = StrFmtStdConv;
+StrFmtFltFn flt_fn = nullptr;
+
+constexpr char kFltReminder[] = "See StrFmtFlts()";
+constexpr char kNullText[] = "(null)";
+
+uint8_t ByteAt(const StrFmtArgs& args, size_t offset, size_t i) {
+  if (args.pos >= args.size) return 0;
+  const size_t left = args.size - args.pos;
+  if (offset >= left || i >= left - offset) return 0;
+  return args.bytes[args.pos + offset + i];
+}
+
+uint64_t ReadLE(const StrFmtArgs& args, size_t offset, size_t n) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < n; ++i) bits |= uint64_t{ByteAt(args, offset, i)} << (8 * i);
+  return bits;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Copies at most n characters of the format to the output.
+void PutLiteral(const char* text, size_t n) {
+  const auto room = static_cast<size_t>(run.remaining);
+  if (n > room) n = room;
+  MemMove(run.out, text, static_cast<uint16_t>(n));
+  run.out += n;
+  run.remaining = static_cast<int16_t>(run.remaining - static_cast<int16_t>(n));
+}
+
+// Writes prefix (if not 0) and at most limit characters of text at out, the whole cut to
+// bound characters, and the zero.
+void PutField(char* out, uint16_t bound, char prefix, const char* text, uint16_t limit) {
+  uint16_t n = 0;
+  if (prefix != 0 && n < bound) out[n++] = prefix;
+  for (uint16_t i = 0; i < limit && n < bound && text[i] != 0; ++i) out[n++] = text[i];
+  out[n] = 0;
+}
+
+}  // namespace
+
+uint16_t StrArgWord(const StrFmtArgs& args, size_t offset) {
+  return static_cast<uint16_t>(ReadLE(args, offset, 2));
+}
+
+uint32_t StrArgLong(const StrFmtArgs& args, size_t offset) {
+  return static_cast<uint32_t>(ReadLE(args, offset, 4));
+}
+
+double StrArgDouble(const StrFmtArgs& args, size_t offset) {
+  return std::bit_cast<double>(ReadLE(args, offset, 8));
+}
+
+const char* StrArgText(const StrFmtArgs& args, size_t offset) {
+  if (args.pos >= args.size || offset >= args.size - args.pos) return nullptr;
+  const size_t at = args.pos + offset;
+  if (args.size - at < kStrArgTextBytes) return nullptr;
+  for (size_t i = 0; i < args.text_count; ++i) {
+    if (args.text_at[i] == at) {
+      const char* text = nullptr;
+      std::memcpy(&text, args.bytes + at, sizeof text);
+      return text;
+    }
+  }
+  return nullptr;
+}
+
+void StrArgSkip(StrFmtArgs& args, size_t bytes) {
+  args.pos = bytes > SIZE_MAX - args.pos ? SIZE_MAX : args.pos + bytes;
+}
+
+StrFmtConvFn StrFmtSetConv(StrFmtConvFn fn) {
+  next_conv = fn != nullptr ? fn : StrFmtStdConv;
+  return fn;
+}
+
+StrFmtFltFn StrFmtSetFlt(StrFmtFltFn fn) {
+  flt_fn = fn;
+  return fn;
+}
+
+char* StrFmtNV(char* dest, uint16_t size, const char* format, StrFmtArgs args) {
+  if (dest == nullptr || size == 0) return dest;
+  if (format == nullptr) format = "";
+  // A run started from inside a conversion function must not leave the outer run writing
+  // through the inner one's cursor: each run keeps what it found and puts it back.
+  const Run outer = run;
+  run.out = dest;
+  run.remaining = static_cast<int16_t>(size > 32768 ? 32767 : size - 1);
+  // The replaced function serves this run only, and not a run started inside it.
+  run.conv = next_conv;
+  next_conv = StrFmtStdConv;
+  while (run.remaining > 0) {
+    const char* percent = std::strchr(format, '%');
+    if (percent == nullptr) break;
+    PutLiteral(format, static_cast<size_t>(percent - format));
+    format = percent + 1;
+    if (run.remaining == 0) break;
+    StrFmtSpec(format, args);
+  }
+  PutLiteral(format, std::strlen(format));
+  *run.out = 0;
+  run = outer;
+  return dest;
+}
+
+char* StrFmtV(char* dest, const char* format, StrFmtArgs args) {
+  return StrFmtNV(dest, kStrFmtUnbounded, format, args);
+}
+
+void StrFmtSpec(const char*& format, StrFmtArgs& args) {
+  if (run.out == nullptr || run.remaining <= 0) return;
+  int16_t justification = 1;
+  if (*format == '-') {
+    justification = 0;
+    ++format;
+  } else if (*format == '|') {
+    justification = 2;
+    ++format;
+  }
+  char sign = 0;
+  if (*format == ' ' || *format == '+') sign = *format++;
+  char pad = ' ';
+  if (*format == '0') {
+    pad = zero_pad;
+    ++format;
+  }
+  int16_t width = 0;
+  if (IsDigit(*format)) {
+    const auto scanned = static_cast<uint16_t>(StrScanInt(&format, 10, 0));
+    width = scanned < run.remaining ? static_cast<int16_t>(scanned) : run.remaining;
+  }
+  int16_t precision = -1;
+  char conv = *format;
+  if (conv == '.') {
+    ++format;
+    precision = StrScanInt(&format, 10, 1);
+    conv = *format;
+  }
+  // A format that ends inside a specification: the '%' is written and the run ends at
+  // the terminator, which the cursor must not pass.
+  if (conv == 0) {
+    PutLiteral("%", 1);
+    return;
+  }
+  ++format;
+  const int16_t bound = width > 0 ? width : run.remaining;
+  // StrFmt's bound is nominal: its callers make room for the text, not for 32000
+  // characters, so nothing is written beyond the text itself.
+  run.out[0] = 0;
+  run.conv(run.out, static_cast<uint16_t>(bound + 1), conv, format, args, precision, sign);
+  StrFmtEmit(pad, justification, width);
+}
+
+void StrFmtEmit(char pad, int16_t justification, int16_t width) {
+  if (run.out == nullptr) return;
+  int16_t length = width > 0 ? width : static_cast<int16_t>(StrLen(run.out));
+  if (length > run.remaining) length = run.remaining;
+  if (length <= 0) return;
+  StrJustify(run.out, length, justification, pad);
+  run.out += length;
+  run.remaining = static_cast<int16_t>(run.remaining - length);
+}
+
+void StrFmtStdConv(char* out, uint16_t size, char conv, const char*& format, StrFmtArgs& args,
+                   int16_t precision, char sign) {
+  if (size == 0) return;
+  const auto bound = static_cast<uint16_t>(size - 1);
+  char c = Upper(conv);
+  bool is_long = false;
+  if (c == 'L') {
+    if (*format == 0) {
+      PutField(out, bound, 0, "%", 1);
+      return;
+    }
+    is_long = true;
+    conv = *format++;
+    c = Upper(conv);
+  }
+
+  char number[36];  // any 32-bit value in base 8 and its zero
+  char flt[kStrFmtFltBuf];
+  const char* text = number;
+  uint16_t limit = bound;
+  bool numeric = false;
+  size_t used = 0;
+  switch (c) {
+    case 'D':
+    case 'U':
+    case 'X':
+    case 'O': {
+      numeric = true;
+      const int16_t base = c == 'X' ? 16 : c == 'O' ? 8 : 10;
+      if (is_long) {
+        const uint32_t value = StrArgLong(args);
+        if (c == 'D') {
+          StrFromLong(number, static_cast<int32_t>(value), base);
+        } else {
+          StrFromULong(number, value, base);
+        }
+        used = 4;
+      } else {
+        const uint16_t value = StrArgWord(args);
+        if (c == 'D') {
+          StrFromInt(number, static_cast<int16_t>(value), base);
+        } else {
+          StrFromUInt(number, value, base);
+        }
+        used = 2;
+      }
+      break;
+    }
+    case 'C':
+      number[0] = static_cast<char>(StrArgWord(args) & 0xFF);
+      number[1] = 0;
+      used = 2;
+      break;
+    case 'S': {
+      text = StrArgText(args);
+      if (text == nullptr) text = kNullText;
+      if (precision >= 0 && static_cast<uint16_t>(precision) < limit) {
+        limit = static_cast<uint16_t>(precision);
+      }
+      used = kStrArgTextBytes;
+      break;
+    }
+    case 'E':
+    case 'F':
+    case 'G': {
+      numeric = true;
+      int16_t digits = precision < 0 ? int16_t{6} : precision;
+      if (static_cast<uint16_t>(digits) > bound) digits = static_cast<int16_t>(bound);
+      if (flt_fn != nullptr) {
+        MemFill(flt, 0, sizeof flt);
+        flt_fn(flt, args, conv, digits);
+        flt[kStrFmtFltBuf - 1] = 0;
+        text = flt;
+      } else {
+        text = kFltReminder;
+      }
+      used = 8;
+      break;
+    }
+    case '%':
+      text = "%";
+      break;
+    case 'P':
+      // The character after the 'p' is the new pad; a format ending there keeps the old
+      // one rather than making the terminator a pad character.
+      if (*format != 0) zero_pad = *format++;
+      text = "";
+      break;
+    default:
+      number[0] = '%';
+      number[1] = conv;
+      number[2] = 0;
+      break;
+  }
+  const char prefix = numeric && sign != 0 && text[0] != '-' ? sign : char{0};
+  PutField(out, bound, prefix, text, limit);
+  StrArgSkip(args, used);
+}

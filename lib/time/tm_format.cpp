@@ -1,0 +1,137 @@
+// Time formatting through the format engine with a conversion function of its own.
+#include "tm_format.h"
+
+#include "arith.h"
+#include "str.h"
+
+namespace {
+
+constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",
+                                         "May",     "June",     "July",      "August",
+                                         "September", "October", "November", "December"};
+constexpr const char* kWeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                          "Thursday", "Friday", "Saturday"};
+constexpr const char* kMeridiemWords[4] = {"Midnight", "AM", "Noon", "PM"};
+constexpr const char* kZoneName[1] = {"EST"};  // TmZoneMinutes starts at 300
+
+const char* const* month_names = kMonthNames;
+const char* const* weekday_names = kWeekdayNames;
+const char* const* meridiem_words = kMeridiemWords;
+const char* const* zone_name = kZoneName;
+
+// Where TmFormat puts each value in the argument block.
+constexpr size_t kAtTime = 0;
+constexpr size_t kAtYear = 4;
+constexpr size_t kAtMonth = 6;
+constexpr size_t kAtDay = 8;
+constexpr size_t kAtHour = 10;
+constexpr size_t kAtMinute = 12;
+constexpr size_t kAtSecond = 14;
+
+int16_t Field(const StrFmtArgs& args, size_t at) {
+  return static_cast<int16_t>(StrArgWord(args, at));
+}
+
+}  // namespace
+
+void TmSetNames(int16_t which, const char* const* table) {
+  switch (which) {
+    case 0:
+      month_names = kMonthNames;
+      weekday_names = kWeekdayNames;
+      meridiem_words = kMeridiemWords;
+      zone_name = kZoneName;
+      break;
+    case 1:
+      month_names = table != nullptr ? table : kMonthNames;
+      break;
+    case 2:
+      weekday_names = table != nullptr ? table : kWeekdayNames;
+      break;
+    case 3:
+      meridiem_words = table != nullptr ? table : kMeridiemWords;
+      break;
+    case 4:
+      zone_name = table != nullptr ? table : kZoneName;
+      break;
+    default:
+      break;
+  }
+}
+
+void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, StrFmtArgs& args,
+               int16_t /*precision*/, char /*sign*/) {
+  if (size == 0) return;
+  const int16_t hour = Field(args, kAtHour);
+  const int16_t minute = Field(args, kAtMinute);
+  char number[8];
+  char other[3] = {'%', conv, 0};
+  const char* text = number;
+  const char letter = conv >= 'a' && conv <= 'z' ? static_cast<char>(conv - 'a' + 'A') : conv;
+  switch (letter) {
+    case 'C':
+      StrFromInt(number, Field(args, kAtYear), 10);
+      break;
+    case 'D':
+      StrFromInt(number, Field(args, kAtDay), 10);
+      break;
+    case 'H':
+      StrFromInt(number, hour > 12 ? Sub16(hour, 12) : hour, 10);
+      break;
+    case 'I':
+      StrFromInt(number, minute, 10);
+      break;
+    case 'M': {
+      // A month outside 1 to 12 can only come from arguments TmFormat did not make: it
+      // has no name, and prints none.
+      const int16_t month = Field(args, kAtMonth);
+      text = month >= 1 && month <= 12 ? month_names[month - 1] : "";
+      break;
+    }
+    case 'O':
+      StrFromInt(number, Field(args, kAtMonth), 10);
+      break;
+    case 'P': {
+      int index;
+      if (hour >= 12) {
+        index = hour == 12 && minute == 0 ? 2 : 3;
+      } else {
+        index = hour == 0 && minute == 0 ? 0 : 1;
+      }
+      text = meridiem_words[index];
+      break;
+    }
+    case 'S':
+      StrFromInt(number, Field(args, kAtSecond), 10);
+      break;
+    case 'T':
+      StrFromInt(number, hour, 10);
+      break;
+    case 'W':
+      text = weekday_names[TmWeekday(static_cast<EpochSeconds>(StrArgLong(args, kAtTime)))];
+      break;
+    case 'Y': {
+      const int16_t year = Field(args, kAtYear);
+      StrFromInt(number, Sub16(year, year >= 2000 ? 2000 : 1900), 10);
+      break;
+    }
+    case 'Z':
+      text = zone_name[0];
+      break;
+    default:
+      text = other;
+      break;
+  }
+  StrCpyN(out, text, size);
+}
+
+char* TmFormatN(char* dest, uint16_t size, const char* format, EpochSeconds t) {
+  int16_t year, month, day, hour, minute, second;
+  TmSplit(t, &year, &month, &day, &hour, &minute, &second);
+  StrFmtSetConv(TmFmtConv);
+  return StrFmtN(dest, size, format, t, year, month, day, hour, minute, second);
+}
+
+char* TmFormat(char* dest, const char* format, EpochSeconds t) {
+  return TmFormatN(dest, kStrFmtUnbounded, format, t);
+}
