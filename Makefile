@@ -4,6 +4,7 @@
 #   make test                    build and run the whole suite
 #   make sanitize                the suite under the address and undefined-behaviour sanitizers
 #   make bench                   the benchmarks
+#   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
 #
 # Each target first makes sure the Debian packages it needs are installed: as root it
 # installs the missing ones, otherwise it prints the apt-get line to run.
@@ -11,6 +12,7 @@
 PACKAGES := cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev \
             libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux faketime
 ARGS ?= 8 149.62 0
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
 CMAKE_FLAGS := $(if $(CI),-DORX_WERROR=ON,)
@@ -59,6 +61,10 @@ bench: build
 	@for b in build/bench/*/*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
 	done
+
+fuzz: deps
+	cmake --preset fuzz -DORX_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target run_fuzz
 
 clean:
 	rm -rf build build-sanitize build-clang build-fuzz
