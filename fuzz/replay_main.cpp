@@ -14,7 +14,8 @@ namespace {
 void Replay(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   // Exactly the input's bytes, so that reading past them is seen by the sanitizers.
-  std::vector<uint8_t> input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> input((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   LLVMFuzzerTestOneInput(input.data(), input.size());
 }
 

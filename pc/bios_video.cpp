@@ -72,20 +72,12 @@ uint16_t LineOffset(int y) {
   return static_cast<uint16_t>((y & 1) * kOddBank + (y >> 1) * kBytesPerLine);
 }
 
-int Columns() {
-  return bus::Peek16(kBda, bda::kColumns);
-}
-int Rows() {
-  return bus::Peek8(kBda, bda::kRows) + 1;
-}
-uint8_t ActivePage() {
-  return bus::Peek8(kBda, bda::kActivePage);
-}
+int Columns() { return bus::Peek16(kBda, bda::kColumns); }
+int Rows() { return bus::Peek8(kBda, bda::kRows) + 1; }
+uint8_t ActivePage() { return bus::Peek8(kBda, bda::kActivePage); }
 
 // The data area holds a cursor for eight pages; higher page numbers fold onto them.
-uint8_t Page(uint8_t bh) {
-  return static_cast<uint8_t>(bh & 7);
-}
+uint8_t Page(uint8_t bh) { return static_cast<uint8_t>(bh & 7); }
 
 }  // namespace
 
@@ -199,8 +191,7 @@ void BiosVideo::SetMode(uint8_t number) {
   bus::Poke16(kBda, bda::kColumns, mode.columns);
   bus::Poke16(kBda, bda::kPageSize, mode.page_bytes);
   bus::Poke16(kBda, bda::kPageStart, 0);
-  for (uint8_t page = 0; page < 8; ++page)
-    SetCursor(page, {0, 0});
+  for (uint8_t page = 0; page < 8; ++page) SetCursor(page, {0, 0});
   bus::Poke16(kBda, bda::kCursorType, number == 7 ? kMonoCursor : kColourCursor);
   bus::Poke8(kBda, bda::kActivePage, 0);
   bus::Poke16(kBda, bda::kCrtPort, number == 7 ? 0x3B4 : 0x3D4);
@@ -298,8 +289,7 @@ void BiosVideo::ScrollText(const VideoMode& mode, uint8_t page, bool up, uint8_t
   const uint16_t blank = bus::Word(blank_attr, ' ');
   for (int i = 0; i < lines; ++i) {
     const int row = up ? bottom - i : top + i;
-    for (int col = left; col <= right; ++col)
-      WriteCell(mode, page, cell(row, col), blank);
+    for (int col = left; col <= right; ++col) WriteCell(mode, page, cell(row, col), blank);
   }
 }
 
@@ -317,13 +307,11 @@ void BiosVideo::ScrollPixels(const VideoMode& mode, bool up, uint8_t lines, uint
   for (int i = 0; i < keep; ++i) {
     const int to = up ? top + i : bottom - i;
     const int from = up ? to + lines : to - lines;
-    for (int line = 0; line < kCellLines; ++line)
-      std::memmove(at(to, line), at(from, line), span);
+    for (int line = 0; line < kCellLines; ++line) std::memmove(at(to, line), at(from, line), span);
   }
   for (int i = 0; i < lines; ++i) {
     const int row = up ? bottom - i : top + i;
-    for (int line = 0; line < kCellLines; ++line)
-      std::memset(at(row, line), fill, span);
+    for (int line = 0; line < kCellLines; ++line) std::memset(at(row, line), fill, span);
   }
 }
 
@@ -469,8 +457,7 @@ void BiosVideo::Bell() {
   machine_.Out(0x61, static_cast<uint8_t>(port61 | kSpeakerBits));
   Host& host = machine_.host();
   const uint64_t start = host.MonotonicNs();
-  while (host.MonotonicNs() - start < kBellNs) {
-  }
+  while (host.MonotonicNs() - start < kBellNs) {}
   machine_.Out(0x61, static_cast<uint8_t>(port61 & ~kSpeakerBits));
 }
 

@@ -19,8 +19,8 @@ inline constexpr uint16_t kDosErrNoMemory = 8;
 inline constexpr uint16_t kDosErrBadBlock = 9;
 
 struct DosMemError {
-  uint16_t code;             // 7, 8 or 9
-  uint16_t largest = 0;      // with 8: the largest block that could have been had
+  uint16_t code;         // 7, 8 or 9
+  uint16_t largest = 0;  // with 8: the largest block that could have been had
 };
 
 struct McbInfo {

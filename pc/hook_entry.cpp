@@ -35,8 +35,8 @@ bus::Next HookEntry(Machine& machine, bus::Cpu& cpu) {
     cpu.sp = bus::Peek16(s, kPrivateSp);
   }
   // The second flags word records in its zero flag whether the stack stayed as it was.
-  machine.Push(cpu, static_cast<uint16_t>(switched ? entry_flags & ~bus::kZero
-                                                   : entry_flags | bus::kZero));
+  machine.Push(
+      cpu, static_cast<uint16_t>(switched ? entry_flags & ~bus::kZero : entry_flags | bus::kZero));
 
   // The register block, AX at the lowest address.
   const bus::Regs& r = cpu.r;
@@ -57,8 +57,8 @@ bus::Next HookEntry(Machine& machine, bus::Cpu& cpu) {
 
   // Back from the block, as the handler left it.
   bus::Regs& out = cpu.r;
-  for (uint16_t* reg : {&out.ax, &out.bx, &out.cx, &out.dx, &out.di, &out.si, &out.es, &out.ds,
-                        &out.bp}) {
+  for (uint16_t* reg :
+       {&out.ax, &out.bx, &out.cx, &out.dx, &out.di, &out.si, &out.es, &out.ds, &out.bp}) {
     *reg = machine.Pop(cpu);
   }
   const uint16_t second_flags = machine.Pop(cpu);

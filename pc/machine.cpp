@@ -140,7 +140,8 @@ void Machine::PlaceRoutine(bus::FarPtr at, uint16_t index) {
 }
 
 bus::FarPtr Machine::RomRoutine(bus::Routine routine) {
-  if (rom_next_ >= kReturnAddress.off - kMarkerBytes) Fault("the ROM has no room for another routine");
+  if (rom_next_ >= kReturnAddress.off - kMarkerBytes)
+    Fault("the ROM has no room for another routine");
   const bus::FarPtr at{map::kRomSeg, rom_next_};
   PlaceRoutine(at, AddRoutine(std::move(routine)));
   rom_next_ = static_cast<uint16_t>(rom_next_ + kMarkerBytes);

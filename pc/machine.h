@@ -82,7 +82,7 @@ class Machine {
   // Native routines.
   uint16_t AddRoutine(bus::Routine routine);
   void PlaceRoutine(bus::FarPtr at, uint16_t index);
-  bus::FarPtr RomRoutine(bus::Routine routine);      // in the ROM segment
+  bus::FarPtr RomRoutine(bus::Routine routine);  // in the ROM segment
   // In the program's code segment; a nonzero key that was seen before gets its old address.
   bus::FarPtr ProgramRoutine(uintptr_t key, bus::Routine routine);
   uint16_t hook_entry_index() const { return hook_entry_index_; }

@@ -13,10 +13,12 @@ constexpr uint8_t kSpeakerData = 0x02;
 Speaker::Speaker(Machine& machine) : machine_(machine) {
   machine_.MapPort(0x43, nullptr, [this](uint8_t v) { Control(v); });
   machine_.MapPort(0x42, nullptr, [this](uint8_t v) { Count(v); });
-  machine_.MapPort(0x61, [this] { return port61_; }, [this](uint8_t v) {
-    port61_ = v;
-    Update();
-  });
+  machine_.MapPort(
+      0x61, [this] { return port61_; },
+      [this](uint8_t v) {
+        port61_ = v;
+        Update();
+      });
 }
 
 void Speaker::Control(uint8_t value) {

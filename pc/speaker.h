@@ -27,7 +27,7 @@ class Speaker {
   Machine& machine_;
   uint8_t port61_ = 0;
   uint16_t divisor_ = 0;
-  uint8_t access_ = 3;        // 1 low byte only, 2 high byte only, 3 low then high
+  uint8_t access_ = 3;  // 1 low byte only, 2 high byte only, 3 low then high
   bool high_next_ = false;
   double sounding_hz_ = 0;
 };

@@ -13,10 +13,10 @@ uint16_t StrToHex(const char* text);
 uint16_t StrToOct(const char* text);
 int16_t StrToInt(const char* text);
 uint16_t StrToUInt(const char* text);
-int16_t StrScanDigits();      // digits taken by the last scan
-const char* StrScanEnd();     // where it stopped
-int16_t StrScanClean();       // nonzero when only blanks follow the number
-void StrScanFail();           // marks the last scan as having taken no digit
+int16_t StrScanDigits();   // digits taken by the last scan
+const char* StrScanEnd();  // where it stopped
+int16_t StrScanClean();    // nonzero when only blanks follow the number
+void StrScanFail();        // marks the last scan as having taken no digit
 
 // Integer to text, into a caller's buffer (33 bytes hold any value in any base).
 char* StrFromULong(char* buf, uint32_t value, int16_t base);

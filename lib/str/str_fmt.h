@@ -42,7 +42,7 @@ struct StrFmtArgs {
   size_t size = 0;                    // bytes in the block
   const uint16_t* text_at = nullptr;  // offsets at which string pointers were packed
   size_t text_count = 0;
-  size_t pos = 0;                     // the cursor
+  size_t pos = 0;  // the cursor
 };
 
 // Bytes a string argument takes in the block, and so the step of the cursor over one.
@@ -67,7 +67,7 @@ using StrFmtConvFn = void (*)(char* out, uint16_t size, char conv, const char*& 
 // F, g or G; the precision is 6 when none was given.
 using StrFmtFltFn = void (*)(char* buf, const StrFmtArgs& args, char conv, int16_t precision);
 
-inline constexpr uint16_t kStrFmtFltBuf = 40;  // the engine's buffer for floating-point text
+inline constexpr uint16_t kStrFmtFltBuf = 40;        // the engine's buffer for floating-point text
 inline constexpr uint16_t kStrFmtUnbounded = 32000;  // the size StrFmt and StrFmtV assume
 
 // The engine. `size` counts the terminating zero; at most size - 1 characters are written

@@ -36,9 +36,13 @@ int16_t MemCmp(const void* a, const void* b, uint16_t n) {
 // A segment:offset and a count address bytes of the machine's memory, which is large
 // enough for any such block; memmove gives the overlap rule of the normalised moves (equal
 // addresses copy nothing that changes, a source above the destination copies forwards).
-void FarFill(uint16_t seg, uint16_t off, uint8_t byte, uint16_t n) { std::memset(bus::At(seg, off), byte, n); }
+void FarFill(uint16_t seg, uint16_t off, uint8_t byte, uint16_t n) {
+  std::memset(bus::At(seg, off), byte, n);
+}
 
-void FarFillW(uint16_t seg, uint16_t off, uint16_t word, uint16_t n) { MemFillW(bus::At(seg, off), word, n); }
+void FarFillW(uint16_t seg, uint16_t off, uint16_t word, uint16_t n) {
+  MemFillW(bus::At(seg, off), word, n);
+}
 
 void FarMove(uint16_t dseg, uint16_t doff, uint16_t sseg, uint16_t soff, uint16_t n) {
   std::memmove(bus::At(dseg, doff), bus::At(sseg, soff), n);

@@ -37,4 +37,6 @@ char* StrFromLong(char* buf, int32_t value, int16_t base) {
 
 char* StrFromInt(char* buf, int16_t value, int16_t base) { return StrFromLong(buf, value, base); }
 
-char* StrFromUInt(char* buf, uint16_t value, int16_t base) { return StrFromULong(buf, value, base); }
+char* StrFromUInt(char* buf, uint16_t value, int16_t base) {
+  return StrFromULong(buf, value, base);
+}

@@ -49,7 +49,8 @@ int16_t StrScanInt(const char** cursor, int16_t base, int16_t is_signed) {
     }
   }
   for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p) {
-    value = static_cast<uint16_t>(value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit));
+    value =
+        static_cast<uint16_t>(value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit));
     ++scan_digits;
   }
   if (scan_digits == 0) scan_status |= kNoDigit;

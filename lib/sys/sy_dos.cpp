@@ -135,7 +135,8 @@ uint16_t SyPtrSeg(const void*) { return SyDataSeg(); }
 uint16_t SyPtrOff(const void* p) {
   const auto data = reinterpret_cast<uintptr_t>(bus::At(SyDataSeg(), 0));
   const auto q = reinterpret_cast<uintptr_t>(p);
-  if (q < data || q - data >= 0x10000) bus::Fault("a pointer outside the data segment has no offset");
+  if (q < data || q - data >= 0x10000)
+    bus::Fault("a pointer outside the data segment has no offset");
   return static_cast<uint16_t>(q - data);
 }
 

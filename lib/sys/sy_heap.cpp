@@ -18,8 +18,8 @@ constexpr uint16_t kUsed = 0xA110;
 constexpr uint16_t kFree = 0xF4EE;
 
 struct BlockHeader {
-  uint32_t size;  // the whole block, header included; a multiple of 16
-  uint16_t state; // kUsed or kFree
+  uint32_t size;   // the whole block, header included; a multiple of 16
+  uint16_t state;  // kUsed or kFree
   uint8_t pad[10];
 };
 static_assert(sizeof(BlockHeader) == kHeader);

@@ -58,8 +58,8 @@ IsrHook* SyIsrHook(uint8_t number, SyIsrFn handler) {
   hook->code = SyPtrOff(code);
   SyGetVect(number, &hook->prev_seg, &hook->prev_off);
   const bus::FarPtr far = FarAddressOf(handler);
-  const uint16_t s = SyIsrBuildStub(code, stack, stack_size, hook->prev_off, hook->prev_seg,
-                                    far.off, far.seg);
+  const uint16_t s =
+      SyIsrBuildStub(code, stack, stack_size, hook->prev_off, hook->prev_seg, far.off, far.seg);
   SySetVect(number, s, SyIsrStubEntry());
   return hook;
 }

@@ -34,9 +34,7 @@ RegBlock Function(uint8_t ah, uint8_t al = 0) {
   return regs;
 }
 
-uint8_t Byte(int value) {
-  return static_cast<uint8_t>(value);
-}
+uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
 
 }  // namespace
 
@@ -98,9 +96,7 @@ void VidScroll(int16_t top, int16_t left, int16_t height, int16_t width, int16_t
   SyInt(kVideoInt, &regs);
 }
 
-void VidScrollAll(int16_t lines) {
-  VidScroll(0, 0, VidTextRows(), VidTextCols(), lines);
-}
+void VidScrollAll(int16_t lines) { VidScroll(0, 0, VidTextRows(), VidTextCols(), lines); }
 
 void VidClear() {
   VidScrollAll(0);
@@ -119,9 +115,7 @@ int16_t VidSetCursorShape(int16_t shape) {
   return before;
 }
 
-int16_t VidGetPage() {
-  return cursor_page;
-}
+int16_t VidGetPage() { return cursor_page; }
 
 int16_t VidSetPage(int16_t page) {
   const int16_t before = cursor_page;
@@ -147,24 +141,12 @@ void VidInit() {
   VidSetBiosVector(seg, off);
 }
 
-int16_t VidRecordedMode() {
-  return recorded_mode;
-}
-void VidRecordMode(int16_t mode) {
-  recorded_mode = mode;
-}
-uint16_t VidRecordedCursorType() {
-  return recorded_cursor_type;
-}
-void VidRecordCursorType(uint16_t cx) {
-  recorded_cursor_type = cx;
-}
-int16_t VidRecordedPage() {
-  return recorded_page;
-}
-void VidRecordPage(int16_t page) {
-  recorded_page = page;
-}
+int16_t VidRecordedMode() { return recorded_mode; }
+void VidRecordMode(int16_t mode) { recorded_mode = mode; }
+uint16_t VidRecordedCursorType() { return recorded_cursor_type; }
+void VidRecordCursorType(uint16_t cx) { recorded_cursor_type = cx; }
+int16_t VidRecordedPage() { return recorded_page; }
+void VidRecordPage(int16_t page) { recorded_page = page; }
 
 int16_t VidSetOutputMethod(int16_t method) {
   const int16_t before = output_method;
@@ -172,9 +154,7 @@ int16_t VidSetOutputMethod(int16_t method) {
   return before;
 }
 
-int16_t VidGetOutputMethod() {
-  return output_method;
-}
+int16_t VidGetOutputMethod() { return output_method; }
 
 // Video memory does not hold text cells in the graphics modes, so the cell writer must go
 // through the BIOS there; nothing sets the method back when a text mode returns.
@@ -188,25 +168,15 @@ void VidSetModeInfo(int16_t mode) {
   screen_cols = (mode & 2) != 0 ? 80 : 40;
 }
 
-uint16_t VidSegment() {
-  return video_seg;
-}
+uint16_t VidSegment() { return video_seg; }
 
 void VidSetBiosVector(uint16_t seg, uint16_t off) {
   bios_seg = seg;
   bios_off = off;
 }
 
-uint16_t VidBiosVectorSeg() {
-  return bios_seg;
-}
-uint16_t VidBiosVectorOff() {
-  return bios_off;
-}
+uint16_t VidBiosVectorSeg() { return bios_seg; }
+uint16_t VidBiosVectorOff() { return bios_off; }
 
-int16_t VidScreenCols() {
-  return screen_cols;
-}
-int16_t VidScreenRows() {
-  return kScreenRows;
-}
+int16_t VidScreenCols() { return screen_cols; }
+int16_t VidScreenRows() { return kScreenRows; }

@@ -18,9 +18,7 @@ constexpr uint8_t kVRetrace = 0x08;
 constexpr unsigned kScratchWords = 17;
 uint16_t mask_scratch[kScratchWords];
 
-uint8_t Byte(int value) {
-  return static_cast<uint8_t>(value);
-}
+uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
 
 uint16_t WordAt(const uint16_t* p, unsigned index) {
   uint16_t word;
@@ -29,9 +27,7 @@ uint16_t WordAt(const uint16_t* p, unsigned index) {
 }
 
 // The saved vector called as an interrupt: flags pushed, far call.
-void CallSaved(RegBlock* regs) {
-  SyCallIsr(VidBiosVectorSeg(), VidBiosVectorOff(), regs);
-}
+void CallSaved(RegBlock* regs) { SyCallIsr(VidBiosVectorSeg(), VidBiosVectorOff(), regs); }
 
 void SavedSetCursor(int row, int col) {
   RegBlock regs;
@@ -83,8 +79,7 @@ void PutCellsDirect(const uint16_t* cells, int16_t row, int16_t col, unsigned co
   // The colour adapter shows disturbance when its memory is written during the display;
   // the wait is for the start of a vertical retrace, once per run.
   if ((VidGetOutputMethod() & VidWaitRetrace) != 0 && seg == VidColourSeg) {
-    while ((SyInPort(VidStatusPort) & kVRetrace) == 0) {
-    }
+    while ((SyInPort(VidStatusPort) & kVRetrace) == 0) {}
   }
   unsigned done = 0;
   for (unsigned w = 0; w < words; ++w) {
@@ -136,9 +131,7 @@ void VidPutCells(const uint16_t* cells, int16_t row, int16_t col, int16_t count,
   }
 }
 
-void VidSetCursorRaw(int16_t row, int16_t col) {
-  SavedSetCursor(row, col);
-}
+void VidSetCursorRaw(int16_t row, int16_t col) { SavedSetCursor(row, col); }
 
 void VidGetCursorRaw(int16_t* row, int16_t* col) {
   const uint16_t dx = SavedGetCursor();

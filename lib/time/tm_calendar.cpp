@@ -57,8 +57,8 @@ EpochSeconds TmMake(int16_t year, int16_t month, int16_t day, int16_t hour, int1
     }
   }
   // Fields out of range carry into the next unit; the arithmetic wraps in 32 bits.
-  const int32_t days = Add32(Add32(365 * y, (y + 1969) / 4 - 492),
-                             TmDaysBefore(month, year) + day - 1);
+  const int32_t days =
+      Add32(Add32(365 * y, (y + 1969) / 4 - 492), TmDaysBefore(month, year) + day - 1);
   int32_t t = Add32(Mul32(days, 24), hour);
   t = Add32(Add32(Mul32(t, 60), minute), zone_minutes);
   return Add32(Mul32(t, 60), second);

@@ -55,14 +55,15 @@ ChildResult RunInChild(const std::function<int()>& body) {
       if (errno == EINTR) continue;
       break;
     }
-    if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) Drain(out[0], result.out, out_open);
-    if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) Drain(err[0], result.err, err_open);
+    if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+      Drain(out[0], result.out, out_open);
+    if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+      Drain(err[0], result.err, err_open);
   }
   close(out[0]);
   close(err[0]);
   int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(wstatus)) {
     result.status = WEXITSTATUS(wstatus);
   } else if (WIFSIGNALED(wstatus)) {

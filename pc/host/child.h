@@ -8,10 +8,10 @@
 namespace pc {
 
 struct ChildResult {
-  int status = -1;      // exit status, or -1 when the child was killed by a signal
-  int signal = 0;       // the signal that killed it
-  std::string out;      // what it wrote to standard output
-  std::string err;      // and to standard error
+  int status = -1;  // exit status, or -1 when the child was killed by a signal
+  int signal = 0;   // the signal that killed it
+  std::string out;  // what it wrote to standard output
+  std::string err;  // and to standard error
 };
 
 // Forks; the child runs `body` and exits with its result without running atexit handlers.

@@ -15,11 +15,13 @@ namespace pc::cp437 {
 
 struct Glyph {
   char32_t unicode;
-  char ascii;      // stand-in in 20h..7Eh
-  char line = 0;   // VT100 line-drawing letter ('q' horizontal, 'x' vertical, ...), or 0
+  char ascii;     // stand-in in 20h..7Eh
+  char line = 0;  // VT100 line-drawing letter ('q' horizontal, 'x' vertical, ...), or 0
 };
 
 namespace detail {
+
+// clang-format off
 
 // 00h to 1Fh: blank for 0, then the PC's pictures for the control codes.
 inline constexpr Glyph kLow[32] = {
@@ -84,6 +86,8 @@ constexpr std::array<Glyph, 256> Build() {
   for (int c = 0x7F; c < 256; ++c) table[static_cast<size_t>(c)] = kHigh[c - 0x7F];
   return table;
 }
+
+// clang-format on
 
 }  // namespace detail
 

@@ -99,7 +99,8 @@ uint16_t HeadlessHost::Cell(int row, int col) const {
 
 std::string HeadlessHost::Row(int row) const {
   std::string text(80, ' ');
-  for (int col = 0; col < 80; ++col) text[static_cast<size_t>(col)] = static_cast<char>(bus::Lo(Cell(row, col)));
+  for (int col = 0; col < 80; ++col)
+    text[static_cast<size_t>(col)] = static_cast<char>(bus::Lo(Cell(row, col)));
   return text;
 }
 

@@ -25,11 +25,16 @@ constexpr std::array<uint8_t, 95> kPrintableScan = {
 
 uint16_t AsciiKeyWord(uint8_t ch) {
   switch (ch) {
-    case 0x08: return kBackspace;
-    case 0x09: return kTab;
-    case 0x0D: return kEnter;
-    case 0x1B: return kEsc;
-    default: break;
+    case 0x08:
+      return kBackspace;
+    case 0x09:
+      return kTab;
+    case 0x0D:
+      return kEnter;
+    case 0x1B:
+      return kEsc;
+    default:
+      break;
   }
   if (ch >= 1 && ch <= 26) {  // Ctrl with a letter: the letter's scan code
     return static_cast<uint16_t>(kPrintableScan[ch + 0x40 - 0x20] << 8 | ch);

@@ -16,8 +16,8 @@ enum class CursorLook : uint8_t { kHidden, kUnderline, kBlock };
 
 struct ScreenState {
   uint8_t mode = 3;
-  int cols = 80;      // 40 or 80
-  bool text = true;   // a text mode; the memory of a graphics mode holds no cells
+  int cols = 80;     // 40 or 80
+  bool text = true;  // a text mode; the memory of a graphics mode holds no cells
   // Cells row by row, 80 to a row whatever the mode: character low, attribute high. Columns
   // past `cols`, and every cell in a graphics mode, are blank.
   std::array<uint16_t, kScreenRows * kScreenMaxCols> cells{};

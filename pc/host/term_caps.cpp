@@ -39,9 +39,9 @@ struct KeyCap {
 };
 
 constexpr KeyCap kKeyCaps[] = {
-    {"kcuu1", keys::kUp},    {"kcud1", keys::kDown},  {"kcub1", keys::kLeft},
-    {"kcuf1", keys::kRight}, {"khome", keys::kHome},  {"kend", keys::kEnd},
-    {"kpp", keys::kPgUp},    {"knp", keys::kPgDn},    {"kich1", keys::kIns},
+    {"kcuu1", keys::kUp},    {"kcud1", keys::kDown},    {"kcub1", keys::kLeft},
+    {"kcuf1", keys::kRight}, {"khome", keys::kHome},    {"kend", keys::kEnd},
+    {"kpp", keys::kPgUp},    {"knp", keys::kPgDn},      {"kich1", keys::kIns},
     {"kdch1", keys::kDel},   {"kcbt", keys::kShiftTab},
 };
 

@@ -16,7 +16,7 @@ namespace pc {
 
 struct TermCaps {
   int colours = 0;
-  bool utf8 = true;            // the locale takes UTF-8; otherwise line drawing and ASCII
+  bool utf8 = true;                // the locale takes UTF-8; otherwise line drawing and ASCII
   bool last_cell_scrolls = false;  // automatic margins without the xterm deferred wrap
 
   // Empty when the terminal lacks the capability.
@@ -28,7 +28,7 @@ struct TermCaps {
   std::array<std::string, 8> bg;   // setab
   std::string cursor_hide, cursor_show;
   std::string cursor_underline, cursor_block, cursor_reset;  // Ss 3, Ss 1, Se
-  std::string line_enable, line_on, line_off;  // enacs, smacs, rmacs
+  std::string line_enable, line_on, line_off;                // enacs, smacs, rmacs
   // VT100 line-drawing letter to the byte this terminal takes for it in line-drawing mode;
   // 0 where it has none.
   std::array<char, 128> line_chars{};

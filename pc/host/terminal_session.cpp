@@ -41,8 +41,8 @@ Shared g;
 
 // Signals that end the process, and the others the session handles.
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-constexpr int kAllSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                               SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kAllSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                               SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction saved_actions[std::size(kAllSignals)];
 bool installed[std::size(kAllSignals)];
 
@@ -102,7 +102,8 @@ void PrintOnce() {
   g.printed = 1;
   // Standard output may be a pipe nobody reads any more; the write must not end the
   // process by SIGPIPE before the signal being handled does.
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
   PrintScreenText(g.memory, STDOUT_FILENO);
@@ -277,8 +278,7 @@ int TerminalSession::wake_fd() const { return g.wake[0]; }
 
 void TerminalSession::DrainWake() {
   char buf[64];
-  while (read(g.wake[0], buf, sizeof buf) > 0) {
-  }
+  while (read(g.wake[0], buf, sizeof buf) > 0) {}
 }
 
 }  // namespace pc

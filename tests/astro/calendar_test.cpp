@@ -13,8 +13,8 @@ struct CivilTime {
 };
 
 std::ostream& operator<<(std::ostream& os, const CivilTime& t) {
-  return os << t.year << '-' << t.month << '-' << t.day << ' ' << t.hour << ':' << t.minute
-            << ':' << t.second;
+  return os << t.year << '-' << t.month << '-' << t.day << ' ' << t.hour << ':' << t.minute << ':'
+            << t.second;
 }
 
 CivilTime Split(double jd) {
@@ -32,10 +32,12 @@ TEST(AstCalendarTest, ReferenceDatesGiveTheirJulianDates) {
       {1, 1, 2000, 12.0, 2451545.0},
       {1, 1, -4712, 12.0, 0.0},
       {2, 17, 1985, 6.0, 2446113.75},
-      {10, 15, 1582, 0.0, 2299160.5},  // the first Gregorian day follows
+      {10, 15, 1582, 0.0, 2299160.5},  // the first Gregorian day
+                                       // follows
       {10, 4, 1582, 0.0, 2299159.5},   // the last Julian day directly
       {1, 1, 0, 0.0, 1721057.5},
-      {1, 1, -1, 0.0, 1720692.5},  // January belongs to year -2: the -0.75 rule
+      {1, 1, -1, 0.0, 1720692.5},  // January belongs to year -2:
+                                   // the -0.75 rule
       {3, 1, -1, 0.0, 1720751.5},
   };
   for (const Case& c : cases) {
@@ -55,12 +57,9 @@ TEST(AstCalendarTest, JulianDatesSplitIntoDateAndTime) {
     double jd;
     CivilTime t;
   } cases[] = {
-      {2446113.75, {2, 17, 1985, 6, 0, 0}},
-      {2299160.5, {10, 15, 1582, 0, 0, 0}},
-      {2299159.5, {10, 4, 1582, 0, 0, 0}},
-      {2299159.75, {10, 4, 1582, 6, 0, 0}},
-      {2451545.0, {1, 1, 2000, 12, 0, 0}},
-      {0.0, {1, 1, -4712, 12, 0, 0}},
+      {2446113.75, {2, 17, 1985, 6, 0, 0}}, {2299160.5, {10, 15, 1582, 0, 0, 0}},
+      {2299159.5, {10, 4, 1582, 0, 0, 0}},  {2299159.75, {10, 4, 1582, 6, 0, 0}},
+      {2451545.0, {1, 1, 2000, 12, 0, 0}},  {0.0, {1, 1, -4712, 12, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(Split(c.jd), c.t) << c.jd;
 }

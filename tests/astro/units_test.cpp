@@ -44,8 +44,8 @@ TEST(AstUnitsTest, HoursToHmsTruncatesEveryPart) {
       {0.5331279, {0, 31, 59, 26}},
       {23.9999999, {23, 59, 59, 99}},  // never rounds up to 24 h
       {1.0 / 3.0, {0, 20, 0, 0}},
-      {25.25, {25, 15, 0, 0}},    // the units are not reduced
-      {-1.5, {-1, -30, 0, 0}},    // a negative value gives negative parts
+      {25.25, {25, 15, 0, 0}},  // the units are not reduced
+      {-1.5, {-1, -30, 0, 0}},  // a negative value gives negative parts
       {0.0, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(Parts(c.value), c.parts) << c.value;
@@ -88,8 +88,8 @@ std::vector<double> Samples() {
   for (double step : {24.0, 180.0, 360.0}) {
     for (double k : {-4000.0, -7.0, -6.0, -5.0, -1.0, 0.0, 1.0, 2.0, 5.0, 6.0, 7.0, 4000.0}) {
       const double v = k * step;
-      values.insert(values.end(), {v, std::nextafter(v, -1e9), std::nextafter(v, 1e9),
-                                   v + 1e-9, v - 1e-9});
+      values.insert(values.end(),
+                    {v, std::nextafter(v, -1e9), std::nextafter(v, 1e9), v + 1e-9, v - 1e-9});
     }
   }
   values.insert(values.end(), {-1e-20, -0.0, 0.0, std::nan("")});
@@ -99,7 +99,7 @@ std::vector<double> Samples() {
 TEST(AstUnitsTest, RangeLoopsGiveTheLiteralLoopsResultToTheBit) {
   struct Loop {
     double limit, step;
-  } loops[] = {{24.0, 24.0}, {0.0, 24.0}, {360.0, 360.0}, {0.0, 360.0},
+  } loops[] = {{24.0, 24.0},  {0.0, 24.0},    {360.0, 360.0}, {0.0, 360.0},
                {90.0, 180.0}, {180.0, 180.0}, {270.0, 180.0}, {360.0, 180.0}};
   for (const double v : Samples()) {
     for (const Loop& l : loops) {
@@ -120,7 +120,7 @@ TEST(AstUnitsTest, RangeLoopsGiveTheLiteralLoopsResultToTheBit) {
 }
 
 TEST(AstUnitsTest, RangeLoopsKeepTheBoundariesTheyAreWrittenWith) {
-  EXPECT_EQ(ast::SubtractWhileAtLeast(24.0, 24.0, 24.0), 0.0);  // 24 h becomes 0 h
+  EXPECT_EQ(ast::SubtractWhileAtLeast(24.0, 24.0, 24.0), 0.0);     // 24 h becomes 0 h
   EXPECT_EQ(ast::SubtractWhileAbove(360.0, 360.0, 360.0), 360.0);  // 360 degrees stays
   EXPECT_EQ(ast::SubtractWhileAbove(7200.0, 360.0, 360.0), 360.0);
   // A tiny negative value rounds up to the limit itself, as the loop written out does.

@@ -16,9 +16,9 @@ TEST(ArithTest, ToInt16TruncatesTowardZeroAndGivesIndefiniteOutOfRange) {
     double in;
     int16_t out;
   } cases[] = {
-      {0.0, 0},         {-0.0, 0},         {2.9, 2},          {-2.9, -2},
+      {0.0, 0},          {-0.0, 0},           {2.9, 2},          {-2.9, -2},
       {32767.99, 32767}, {-32768.99, -32768}, {32768.0, -32768}, {-32769.0, -32768},
-      {1e300, -32768},  {-kInf, -32768},   {kInf, -32768},    {kNaN, -32768},
+      {1e300, -32768},   {-kInf, -32768},     {kInf, -32768},    {kNaN, -32768},
       {4.9e-324, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ToInt16(c.in), c.out) << c.in;
@@ -29,8 +29,9 @@ TEST(ArithTest, ToInt32TruncatesTowardZeroAndGivesIndefiniteOutOfRange) {
     double in;
     int32_t out;
   } cases[] = {
-      {2451545.75, 2451545}, {-2451545.75, -2451545}, {2147483647.5, 2147483647},
-      {-2147483648.5, INT32_MIN}, {2147483648.0, INT32_MIN}, {kNaN, INT32_MIN}, {-kInf, INT32_MIN},
+      {2451545.75, 2451545},      {-2451545.75, -2451545},   {2147483647.5, 2147483647},
+      {-2147483648.5, INT32_MIN}, {2147483648.0, INT32_MIN}, {kNaN, INT32_MIN},
+      {-kInf, INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ToInt32(c.in), c.out) << c.in;
 }

@@ -115,9 +115,18 @@ std::string Reference(double value, char conv, int precision) {
 double Parse(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 std::vector<double> TableOfDoubles() {
-  std::vector<double> values = {0.0, -0.0, DBL_MAX, DBL_MIN, DBL_TRUE_MIN, DBL_EPSILON,
-                                std::nextafter(DBL_MIN, 0.0), 2451545.0, 2451545.25, 0.5,
-                                std::nextafter(0.1, 0.0), std::nextafter(1.0, 0.0)};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                DBL_MAX,
+                                DBL_MIN,
+                                DBL_TRUE_MIN,
+                                DBL_EPSILON,
+                                std::nextafter(DBL_MIN, 0.0),
+                                2451545.0,
+                                2451545.25,
+                                0.5,
+                                std::nextafter(0.1, 0.0),
+                                std::nextafter(1.0, 0.0)};
   auto with_neighbours = [&](double v) {
     values.push_back(v);
     values.push_back(std::nextafter(v, 0.0));

@@ -141,11 +141,23 @@ TEST(FltSteps, DecimalExponentEstimate) {
   const struct {
     double value;
     int16_t want;
-  } rows[] = {{0.0, -307},    {5e-324, -307}, {2e-308, -307}, {0.1, 0},      {0.5, 0},
-              {1.0, 1},       {9.99, 2},      {10.0, 2},      {100.0, 3},    {1e100, 101},
-              {1e-100, -99},  {DBL_MAX, 309}, {DBL_MIN, -307},
+  } rows[] = {{0.0, -307},
+              {5e-324, -307},
+              {2e-308, -307},
+              {0.1, 0},
+              {0.5, 0},
+              {1.0, 1},
+              {9.99, 2},
+              {10.0, 2},
+              {100.0, 3},
+              {1e100, 101},
+              {1e-100, -99},
+              {DBL_MAX, 309},
+              {DBL_MIN, -307},
               // Where the top mantissa bits 15, 0 and 1 are kept as they are.
-              {8.944667923005412e-19, -18}, {9.486769009248164e-19, -18}, {9472.0, 5}};
+              {8.944667923005412e-19, -18},
+              {9.486769009248164e-19, -18},
+              {9472.0, 5}};
   for (const auto& row : rows) EXPECT_EQ(FltDecExp(row.value), row.want) << row.value;
   // For every positive normal double the scaled value, corrected once, lies in [0.1, 1]
   // up to the threshold the conversion uses.
@@ -182,10 +194,17 @@ TEST(FltSteps, DigitsAreExactAndRoundedOnce) {
     int16_t n;
     const char* want;
   } rows[] = {
-      {0.9996, 3, "1000"},        {0.5, 0, "1"},          {0.4999, 0, "0"},
-      {0.25, 1, "03"},            {0.25, 4, "02500"},     {1.0, 2, "100"},
-      {0.1, 20, "010000000000000000555"},                 {0.0625, 4, "00625"},
-      {0.0624, 4, "00000"},       {0.0, 3, "0000"},       {0.7, -3, "1"},
+      {0.9996, 3, "1000"},
+      {0.5, 0, "1"},
+      {0.4999, 0, "0"},
+      {0.25, 1, "03"},
+      {0.25, 4, "02500"},
+      {1.0, 2, "100"},
+      {0.1, 20, "010000000000000000555"},
+      {0.0625, 4, "00625"},
+      {0.0624, 4, "00000"},
+      {0.0, 3, "0000"},
+      {0.7, -3, "1"},
       {std::numeric_limits<double>::quiet_NaN(), 2, "000"},
   };
   for (const auto& row : rows) {

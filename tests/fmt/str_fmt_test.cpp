@@ -135,8 +135,9 @@ TEST_F(StrFmtConversions, PadCharacterPersistsAcrossCalls) {
 
 TEST_F(StrFmtConversions, LModifierTakesFourBytesForIntegersOnly) {
   ExpectRows({
-      {"each base", Fmt("%Ld %lu %LX %lo", int32_t{-2147483647 - 1}, uint32_t{4294967295},
-                        uint32_t{0xDEADBEEF}, uint32_t{8}),
+      {"each base",
+       Fmt("%Ld %lu %LX %lo", int32_t{-2147483647 - 1}, uint32_t{4294967295}, uint32_t{0xDEADBEEF},
+           uint32_t{8}),
        "-2147483648 4294967295 DEADBEEF 10"},
       {"the next argument follows the 4 bytes", Fmt("%Ld %d", int32_t{70000}, S{5}), "70000 5"},
       {"ignored by s, c and %", Fmt("%Ls %Lc %L% %d", "t", 'c', S{9}), "t c % 9"},
@@ -159,7 +160,7 @@ TEST_F(StrFmtConversions, ArgumentsArePackedLikeThe16BitStack) {
   ASSERT_EQ(block.kBytes, 2 + 4 + 2 + 8 + kStrArgTextBytes);
   const std::vector<uint8_t> head(block.bytes.begin(), block.bytes.begin() + 16);
   const std::vector<uint8_t> want = {0xFE, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x41, 0x00,
-                                     0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+                                     0,    0,    0,    0,    0,    0,    0xF0, 0x3F};
   EXPECT_EQ(head, want);
   StrFmtArgs args = StrArgCursor(block);
   EXPECT_EQ(StrArgWord(args), 0xFFFE);
@@ -201,8 +202,8 @@ TEST_F(StrFmtConversions, FloatFunctionGetsConversionPrecisionAndTheDouble) {
   EXPECT_EQ(Fmt("%f|%.3E|%5.9g|%.-2f|%+3e|%d", 1.0, 2.0, 3.0, 4.0, 5.0, S{6}),
             "-1.5|-1.5| -1.5|-1.5|-1.|6");
   ASSERT_EQ(flt_calls.size(), 5u);
-  const FltCall want[] = {{'f', 6, 1.0}, {'E', 3, 2.0}, {'g', 5, 3.0}, {'f', 6, 4.0},
-                          {'e', 3, 5.0}};
+  const FltCall want[] = {
+      {'f', 6, 1.0}, {'E', 3, 2.0}, {'g', 5, 3.0}, {'f', 6, 4.0}, {'e', 3, 5.0}};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(flt_calls[i].conv, want[i].conv) << i;
     EXPECT_EQ(flt_calls[i].precision, want[i].precision) << i;
@@ -214,8 +215,7 @@ TEST_F(StrFmtConversions, FloatFunctionGetsConversionPrecisionAndTheDouble) {
 
 // A conversion function that writes the conversion character three times and uses no
 // argument.
-void TripleConv(char* out, uint16_t size, char conv, const char*&, StrFmtArgs&, int16_t,
-                char) {
+void TripleConv(char* out, uint16_t size, char conv, const char*&, StrFmtArgs&, int16_t, char) {
   const char text[4] = {conv, conv, conv, 0};
   StrCpyN(out, text, size);
 }
@@ -228,8 +228,7 @@ TEST_F(StrFmtConversions, AConversionFunctionLastsOneRun) {
 
 // A conversion function that itself formats; the engine forbids it, but an outer run
 // must still end in its own buffer.
-void NestingConv(char* out, uint16_t size, char, const char*&, StrFmtArgs& args, int16_t,
-                 char) {
+void NestingConv(char* out, uint16_t size, char, const char*&, StrFmtArgs& args, int16_t, char) {
   char inner[16];
   StrFmtN(inner, sizeof inner, "<%d>", static_cast<int16_t>(StrArgWord(args)));
   StrArgSkip(args, 2);

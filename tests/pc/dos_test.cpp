@@ -59,8 +59,8 @@ TEST_F(DosMemoryTest, ChainAfterAllocateFreeAndResize) {
   const uint16_t a = Allocate(0x100);
   const uint16_t b = Allocate(0x200);
   EXPECT_EQ(b, a + 0x101);
-  EXPECT_EQ(Describe(Chain(machine)),
-            "M used 4368; M used 256; M used 512; Z free " + std::to_string(free_paras_ - 0x302) + "; ");
+  EXPECT_EQ(Describe(Chain(machine)), "M used 4368; M used 256; M used 512; Z free " +
+                                          std::to_string(free_paras_ - 0x302) + "; ");
 
   bus::Regs regs;
   regs.ax = 0x4900;
@@ -70,8 +70,8 @@ TEST_F(DosMemoryTest, ChainAfterAllocateFreeAndResize) {
   regs.es = b;
   regs.bx = 0x80;
   EXPECT_EQ(Dos(regs) & bus::kCarry, 0);
-  EXPECT_EQ(Describe(Chain(machine)),
-            "M used 4368; M free 256; M used 128; Z free " + std::to_string(free_paras_ - 0x182) + "; ");
+  EXPECT_EQ(Describe(Chain(machine)), "M used 4368; M free 256; M used 128; Z free " +
+                                          std::to_string(free_paras_ - 0x182) + "; ");
 
   // The freed block is found again first fit.
   EXPECT_EQ(Allocate(0x40), a);

@@ -43,7 +43,10 @@ TEST_F(MachineTest, ExitEndsTheRunWithTheReturnCode) {
 
 TEST_F(MachineTest, ProgramRoutinesWithTheSameKeyShareOneAddress) {
   int calls = 0;
-  const bus::FarPtr a = bus::DefineRoutine(7, [&](bus::Cpu&) { ++calls; return bus::Next::Return; });
+  const bus::FarPtr a = bus::DefineRoutine(7, [&](bus::Cpu&) {
+    ++calls;
+    return bus::Next::Return;
+  });
   const bus::FarPtr b = bus::DefineRoutine(7, [&](bus::Cpu&) { return bus::Next::Return; });
   const bus::FarPtr c = bus::DefineRoutine(8, [&](bus::Cpu&) { return bus::Next::Return; });
   EXPECT_EQ(a, b);
@@ -130,8 +133,14 @@ TEST_F(HookTest, HandlerConsumesOneFunctionAndPassesAnotherWithItsRegisters) {
 
 uint16_t order_log[8];
 int order_n = 0;
-uint16_t First(RegBlock*) { order_log[order_n++] = 1; return 1; }
-uint16_t Second(RegBlock*) { order_log[order_n++] = 2; return 1; }
+uint16_t First(RegBlock*) {
+  order_log[order_n++] = 1;
+  return 1;
+}
+uint16_t Second(RegBlock*) {
+  order_log[order_n++] = 2;
+  return 1;
+}
 
 TEST_F(HookTest, NestedHooksRunNewestFirstAndUnhookInReverseOrder) {
   order_n = 0;

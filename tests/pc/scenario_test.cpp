@@ -19,7 +19,8 @@ int Echo(int, char**) {
     regs.ax = 0x0000;
     SyInt(0x16, &regs);
     if (bus::Lo(regs.ax) == 27) return 3;
-    bus::Poke16(0xB800, static_cast<uint16_t>(2 * col++), static_cast<uint16_t>(0x0700 | bus::Lo(regs.ax)));
+    bus::Poke16(0xB800, static_cast<uint16_t>(2 * col++),
+                static_cast<uint16_t>(0x0700 | bus::Lo(regs.ax)));
   }
 }
 

@@ -77,9 +77,8 @@ TEST(EditTest, JustifyPadsToTheWidth) {
     int16_t width, justification;
     const char* want;
   } cases[] = {
-      {"abc", 2, 1, "abc"},  {"ab", 5, 2, "*ab**"}, {"ab", 5, 1, "***ab"},
-      {"ab", 5, 0, "ab***"}, {"ab", 5, 9, "ab"},    {"", 3, 2, "***"},
-      {"abc", 3, 0, "abc"},  {"a", 4, 2, "*a**"},
+      {"abc", 2, 1, "abc"}, {"ab", 5, 2, "*ab**"}, {"ab", 5, 1, "***ab"}, {"ab", 5, 0, "ab***"},
+      {"ab", 5, 9, "ab"},   {"", 3, 2, "***"},     {"abc", 3, 0, "abc"},  {"a", 4, 2, "*a**"},
   };
   for (const Case& c : cases) {
     char s[16];

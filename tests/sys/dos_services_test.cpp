@@ -52,8 +52,7 @@ TEST_F(DosServicesTest, FarAllocFailsCleanlyWhenNothingFits) {
   EXPECT_EQ(SyFarAlloc(65521, &seg, &off), -1);
   EXPECT_EQ(off, 0);
   uint16_t s1 = 0, o1 = 0;
-  while (SyFarAlloc(65520, &s1, &o1) == 0) {
-  }
+  while (SyFarAlloc(65520, &s1, &o1) == 0) {}
   EXPECT_EQ(SyFarAlloc(65520, &seg, &off), -1);
   EXPECT_EQ(SyDosErrGet(), 8);
 }

@@ -25,8 +25,8 @@ TEST_F(SysTest, CheckSigMatchesRecordOrFamily) {
     uint16_t stored, wanted;
     int raised;
   } cases[] = {
-      {0x7F05, 0x7F05, 0},   {0x7F04, 0x7F05, SyErrBadSig}, {0x7F05, 0x7F00, 0},
-      {0x7F00, 0x7F00, 0},   {0x7E05, 0x7F00, SyErrBadSig}, {0x7A01, 0x7A01, 0},
+      {0x7F05, 0x7F05, 0},           {0x7F04, 0x7F05, SyErrBadSig}, {0x7F05, 0x7F00, 0},
+      {0x7F00, 0x7F00, 0},           {0x7E05, 0x7F00, SyErrBadSig}, {0x7A01, 0x7A01, 0},
       {0xADDE, 0x7A01, SyErrBadSig},
   };
   for (const Case& c : cases) {
@@ -112,8 +112,7 @@ TEST_F(SysTest, NestedTrapsResumeInnermostFirst) {
 TEST_F(SysTest, TrapThatCannotBeAllocatedRaisesToThePreviousTrap) {
   volatile int code = 0;
   if (setjmp(SyTrap()) == 0) {
-    while (SyTryAlloc(16) != nullptr) {
-    }
+    while (SyTryAlloc(16) != nullptr) {}
     SyTrap();  // no room for the record
     ADD_FAILURE() << "SyTrap returned without a record";
   } else {

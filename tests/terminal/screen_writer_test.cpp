@@ -80,8 +80,7 @@ TEST(ScreenWriter, SendsOnlyWhatChanged) {
          Put(s, 2, 9, "B", 0x07);
        },
        "\x1B[3;6HA\x1B[3;10HB"},
-      {"the next row", [](ScreenState& s) { Put(s, 3, 79, "AB", 0x07); },
-       "\x1B[4;80HA\x1B[5;1HB"},
+      {"the next row", [](ScreenState& s) { Put(s, 3, 79, "AB", 0x07); }, "\x1B[4;80HA\x1B[5;1HB"},
       {"new colours", [](ScreenState& s) { Put(s, 0, 0, "T", 0x1F); },
        "\x1B[1;1H\x1B[97m\x1B[44mT"},
       {"only the foreground", [](ScreenState& s) { Put(s, 0, 0, "T", 0x04); },
@@ -218,10 +217,10 @@ struct Split {
 };
 
 Split SplitOutput(const std::string& out, const TermCaps& caps) {
-  std::vector<std::string> known = {caps.clear, caps.sgr0, caps.bold, caps.blink, caps.underline,
-                                    caps.reverse, caps.cursor_hide, caps.cursor_show,
-                                    caps.cursor_block, caps.cursor_underline, caps.line_on,
-                                    caps.line_off};
+  std::vector<std::string> known = {
+      caps.clear,   caps.sgr0,        caps.bold,        caps.blink,        caps.underline,
+      caps.reverse, caps.cursor_hide, caps.cursor_show, caps.cursor_block, caps.cursor_underline,
+      caps.line_on, caps.line_off};
   for (const std::string& s : caps.fg) known.push_back(s);
   for (const std::string& s : caps.bg) known.push_back(s);
   for (const std::string& s : caps.move) known.push_back(s);

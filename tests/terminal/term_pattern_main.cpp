@@ -43,10 +43,18 @@ int PatternMain(int, char**) {
     Say(22, text);
     VidSetCursor(row, col);
     switch (key & 0xFF) {
-      case 'h': VidSetCursorShape(VidCursorHidden); break;
-      case 'u': VidSetCursorShape(VidCursorNormal); break;
-      case 'b': VidSetCursorShape(VidCursorBlock); break;
-      case 'o': VidSetCursor(25, 0); break;
+      case 'h':
+        VidSetCursorShape(VidCursorHidden);
+        break;
+      case 'u':
+        VidSetCursorShape(VidCursorNormal);
+        break;
+      case 'b':
+        VidSetCursorShape(VidCursorBlock);
+        break;
+      case 'o':
+        VidSetCursor(25, 0);
+        break;
       case 'q':
         VidClear();
         Say(1, "pattern ended");
@@ -59,7 +67,8 @@ int PatternMain(int, char**) {
         SyCallIsr(0x1234, 0x5678, &regs);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -23,7 +23,7 @@ class TmuxPane {
   // A scratch directory that goes away with the pane.
   const std::string& dir() const { return dir_; }
 
-  void Type(const std::string& text);            // literal text
+  void Type(const std::string& text);                // literal text
   void Keys(const std::vector<std::string>& names);  // tmux key names: Enter, C-c, F1
   void Resize(int cols, int rows);
   // The visible screen; with escapes, attributes as SGR sequences; with history, the

@@ -61,8 +61,8 @@ class Terminal : public ::testing::Test {
     const std::string& d = pane->dir();
     pane->Type("echo \"st\"\"atus=$?\"; stty -g >" + d + "/after; stty -a; echo \"sa\"\"ne\"\n");
     static const std::regex done("(^|\n)sane(\n|$)");
-    EXPECT_TRUE(pane->WaitFor([](const std::string& s) { return std::regex_search(s, done); },
-                              false, true))
+    EXPECT_TRUE(
+        pane->WaitFor([](const std::string& s) { return std::regex_search(s, done); }, false, true))
         << pane->last();
     std::smatch m;
     static const std::regex status("status=([0-9]+)");
@@ -156,8 +156,8 @@ TEST_F(Terminal, KeysReachTheProgramAsPcKeyWords) {
   const struct {
     const char* key;
     const char* word;
-  } keys[] = {{"C-s", "1F13"}, {"C-q", "1011"}, {"F1", "3B00"},   {"F10", "4400"},
-              {"Up", "4800"},  {"NPage", "5100"}, {"Enter", "1C0D"}, {"BSpace", "0E08"},
+  } keys[] = {{"C-s", "1F13"}, {"C-q", "1011"},    {"F1", "3B00"},    {"F10", "4400"},
+              {"Up", "4800"},  {"NPage", "5100"},  {"Enter", "1C0D"}, {"BSpace", "0E08"},
               {"Tab", "0F09"}, {"Escape", "011B"}, {"a", "1E61"}};
   for (const auto& k : keys) {
     pane->Keys({k.key});
@@ -298,14 +298,13 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Exit,
-    ::testing::Values(
-        ExitCase{"Quit", "q", 0, 3, "pattern ended\n", nullptr},
-        ExitCase{"EmptyScreen", "e", 0, 0, "", nullptr},
-        ExitCase{"MachineFault", "f", 0, 70, nullptr,
-                 "orrerix: the program jumped to 1234:5678, which holds no code"},
-        ExitCase{"CtrlC", "C-c", 0, 130, nullptr, nullptr},
-        ExitCase{"Sigterm", nullptr, SIGTERM, 143, nullptr, nullptr},
-        ExitCase{"Sighup", nullptr, SIGHUP, 129, nullptr, nullptr}),
+    ::testing::Values(ExitCase{"Quit", "q", 0, 3, "pattern ended\n", nullptr},
+                      ExitCase{"EmptyScreen", "e", 0, 0, "", nullptr},
+                      ExitCase{"MachineFault", "f", 0, 70, nullptr,
+                               "orrerix: the program jumped to 1234:5678, which holds no code"},
+                      ExitCase{"CtrlC", "C-c", 0, 130, nullptr, nullptr},
+                      ExitCase{"Sigterm", nullptr, SIGTERM, 143, nullptr, nullptr},
+                      ExitCase{"Sighup", nullptr, SIGHUP, 129, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return param.param.name; });
 
 }  // namespace

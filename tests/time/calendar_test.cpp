@@ -49,7 +49,8 @@ TEST(CalendarTest, MakeGivesSecondsAndStatus) {
       {{2037, 12, 31, 23, 59, 59}, 2145934799, 0},
   };
   for (const Case& c : cases) {
-    const EpochSeconds t = TmMake(c.in.year, c.in.month, c.in.day, c.in.hour, c.in.minute, c.in.second);
+    const EpochSeconds t =
+        TmMake(c.in.year, c.in.month, c.in.day, c.in.hour, c.in.minute, c.in.second);
     EXPECT_EQ(t, c.want) << c.in.year << "-" << c.in.month << "-" << c.in.day;
     EXPECT_EQ(TmStatus(), c.status) << c.in.year << "-" << c.in.month << "-" << c.in.day;
   }
@@ -70,8 +71,12 @@ TEST(CalendarTest, SplitGivesBackTheFieldsAcrossTheSpan) {
   for (int16_t year = 1902; year <= 2037; ++year) {
     for (int16_t month = 1; month <= 12; ++month) {
       for (int16_t day = 1; day <= TmDaysInMonth(month, year); ++day) {
-        const Fields f{year, month, day, static_cast<int16_t>(day % 24),
-                       static_cast<int16_t>((day * 7) % 60), static_cast<int16_t>((month * 13) % 60)};
+        const Fields f{year,
+                       month,
+                       day,
+                       static_cast<int16_t>(day % 24),
+                       static_cast<int16_t>((day * 7) % 60),
+                       static_cast<int16_t>((month * 13) % 60)};
         const EpochSeconds t = TmMake(f.year, f.month, f.day, f.hour, f.minute, f.second);
         ASSERT_EQ(TmStatus(), 0);
         ASSERT_TRUE(Split(t) == f) << year << "-" << month << "-" << day;

@@ -95,8 +95,7 @@ TEST(AttrSlots, NumbersOutsideTheTableDoNothing) {
   EXPECT_EQ(AttrGetByte(), 0x07);
   int16_t size = 0;
   const AttrSlot* table = AttrTable(&size);
-  for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(table[i].fg, 7) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(table[i].fg, 7) << i;
 }
 
 TEST(AttrSelect, ReturnsThePreviousSlotAndRecomposes) {

@@ -188,8 +188,7 @@ TEST_F(Int10Test, ScrollMovesTheWindowAndBlanksInBh) {
 TEST_F(Int10Test, ScrollCutsTheWindowToTheScreen) {
   FillRowsWithDigits();
   Int10(0x0600, 0x7000, 0x0000, 0xFFFF);
-  for (int row = 0; row < 25; ++row)
-    EXPECT_EQ(Chars(row, 0, 80), std::string(80, ' '));
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(Chars(row, 0, 80), std::string(80, ' '));
   EXPECT_EQ(host.Cell(24, 79), 0x7020);
   EXPECT_EQ(bus::Peek16(kText, 25 * 80 * 2), 0x0720);  // nothing below the screen
 
@@ -313,8 +312,7 @@ TEST_F(Int10Test, WriteStringInItsFourModes) {
     r.es = seg;
     r.bp = 0x200;
     bus::Interrupt(0x10, r);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(host.Cell(4, 10 + i), c.cells[i]) << int{c.mode};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(host.Cell(4, 10 + i), c.cells[i]) << int{c.mode};
     EXPECT_EQ(Cursor(), c.cursor) << int{c.mode};
     if (c.count == 5) {
       EXPECT_EQ(host.Cell(5, 0), 0x1E21);
@@ -361,8 +359,7 @@ TEST_F(Int10Test, PixelsLieInInterlacedBanks) {
   Int10(0x0004);
   Int10(0x0C03, 0, 320, 0);  // off the picture
   Int10(0x0C03, 0, 0, 200);
-  for (uint16_t off = 0; off < 0x4000; ++off)
-    ASSERT_EQ(bus::Peek8(kText, off), 0) << off;
+  for (uint16_t off = 0; off < 0x4000; ++off) ASSERT_EQ(bus::Peek8(kText, off), 0) << off;
   Int10(0x0003);
   Int10(0x0C03, 0, 0, 0);  // a text mode has no pixels
   EXPECT_EQ(host.Cell(0, 0), 0x0720);
@@ -407,8 +404,7 @@ TEST(StatusPort, FollowsASixtyHertzFrame) {
       {15'280'000, 0x01},                   // line 240
       {1'000'000'000 / 60 + 10'000, 0x00},  // the next frame
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(pc::ColourStatusAt(c.ns), c.status) << c.ns;
+  for (const Case& c : cases) EXPECT_EQ(pc::ColourStatusAt(c.ns), c.status) << c.ns;
 }
 
 TEST_F(Int10Test, StatusPortShowsSixtyRetracesASecondOfTheHostsClock) {

@@ -294,8 +294,7 @@ struct MaskRun {
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;
-  for (int i = 0; i < n; ++i)
-    out += s;
+  for (int i = 0; i < n; ++i) out += s;
   return out;
 }
 
@@ -445,8 +444,7 @@ TEST_F(VidTest, BiosWriteAppliesEachCellOp) {
       EXPECT_EQ(bus::Hi(cell), c.attrs[i] == 'y' ? 0x1E : 0x07) << "op " << c.op << " cell " << i;
     }
     EXPECT_EQ(BiosCursor(0), std::make_pair(3, c.cursor_col)) << "op " << c.op;
-    for (const RegBlock& call : calls)
-      EXPECT_EQ(bus::Hi(call.bx), 0) << "op " << c.op;
+    for (const RegBlock& call : calls) EXPECT_EQ(bus::Hi(call.bx), 0) << "op " << c.op;
   }
 }
 

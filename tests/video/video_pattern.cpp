@@ -121,8 +121,7 @@ void VideoPatternProgram() {
 
   VidBiosWrite(CellFillCells, 14, 0, 40, ".", 0x07);
   uint16_t xs[40];
-  for (uint16_t& cell : xs)
-    cell = 0x4F00 | 'X';
+  for (uint16_t& cell : xs) cell = 0x4F00 | 'X';
   const uint16_t even_columns[3] = {0x5555, 0x5555, 0x5555};
   VidPutCells(xs, 14, 0, 40, even_columns, 0);
 

@@ -28,8 +28,7 @@ TEST_F(VideoPatternTest, DrawsThePictureItDescribes) {
       {11, 9, 0x094A}, {11, 15, 0x0F50}, {12, 0, 0x0F61},  {12, 7, 0x7F68},  {14, 0, 0x4F58},
       {14, 1, 0x072E}, {14, 38, 0x4F58}, {14, 39, 0x072E}, {14, 40, 0x0720},
   };
-  for (const Cell& c : cells)
-    EXPECT_EQ(host.Cell(c.row, c.col), c.cell) << c.row << "," << c.col;
+  for (const Cell& c : cells) EXPECT_EQ(host.Cell(c.row, c.col), c.cell) << c.row << "," << c.col;
   EXPECT_EQ(host.Row(0).substr(0, 16), "VIDEO PATTERN ok");
   EXPECT_EQ(host.Row(5).substr(2, 12), "Dec \x18 Dist \x19");
   EXPECT_EQ(bus::Peek16(pc::map::kBiosDataSeg, pc::bda::kCursorPos), 0x140A);

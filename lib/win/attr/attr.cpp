@@ -16,13 +16,9 @@ AttrSlot table[AttrSlots] = {
 int16_t current = 0;
 uint16_t attr_byte = 0x07;
 
-bool Valid(int16_t slot) {
-  return slot >= 0 && slot < AttrSlots;
-}
+bool Valid(int16_t slot) { return slot >= 0 && slot < AttrSlots; }
 
-AttrSlot& Current() {
-  return table[current];
-}
+AttrSlot& Current() { return table[current]; }
 
 int16_t ChangeToggles(int16_t value) {
   const int16_t before = Current().toggles;
@@ -62,13 +58,9 @@ int16_t AttrSelect(int16_t slot) {
   return before;
 }
 
-int16_t AttrCurrent() {
-  return current;
-}
+int16_t AttrCurrent() { return current; }
 
-int16_t AttrStyle() {
-  return static_cast<int16_t>(Current().style ^ Current().toggles);
-}
+int16_t AttrStyle() { return static_cast<int16_t>(Current().style ^ Current().toggles); }
 
 int16_t AttrToggleBits(int16_t bits) {
   return ChangeToggles(static_cast<int16_t>(Current().toggles ^ bits));
@@ -79,12 +71,8 @@ int16_t AttrSetBits(int16_t bits) {
 int16_t AttrClearBits(int16_t bits) {
   return ChangeToggles(static_cast<int16_t>(Current().toggles & ~bits));
 }
-int16_t AttrPutToggles(int16_t value) {
-  return ChangeToggles(value);
-}
-int16_t AttrGetToggles() {
-  return Current().toggles;
-}
+int16_t AttrPutToggles(int16_t value) { return ChangeToggles(value); }
+int16_t AttrGetToggles() { return Current().toggles; }
 
 uint16_t AttrRecompose() {
   const AttrSlot& s = Current();
@@ -102,12 +90,8 @@ uint16_t AttrCompose(int16_t style, int16_t fg, int16_t bg, int16_t alt) {
   return AttrSetByte(static_cast<uint16_t>(byte));
 }
 
-uint16_t AttrGetByte() {
-  return attr_byte;
-}
-uint16_t AttrSetByte(uint16_t byte) {
-  return attr_byte = byte;
-}
+uint16_t AttrGetByte() { return attr_byte; }
+uint16_t AttrSetByte(uint16_t byte) { return attr_byte = byte; }
 
 AttrSlot* AttrTable(int16_t* size) {
   if (size != nullptr) *size = AttrTableBytes;

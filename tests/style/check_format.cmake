@@ -1,0 +1,11 @@
+# Fails when a C++ source of the project differs from what clang-format makes of it.
+file(GLOB_RECURSE sources RELATIVE ${ROOT}
+  ${ROOT}/app/*.cpp ${ROOT}/app/*.h ${ROOT}/astro/*.cpp ${ROOT}/astro/*.h
+  ${ROOT}/base/*.h ${ROOT}/lib/*.cpp ${ROOT}/lib/*.h ${ROOT}/pc/*.cpp ${ROOT}/pc/*.h
+  ${ROOT}/main/*.cpp ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h ${ROOT}/bench/*.cpp
+  ${ROOT}/fuzz/*.cpp)
+execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror ${sources}
+  WORKING_DIRECTORY ${ROOT} RESULT_VARIABLE result ERROR_VARIABLE out)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "not formatted as .clang-format says (run clang-format -i):\n${out}")
+endif()
