@@ -21,13 +21,7 @@ constexpr uint16_t kText = pc::map::kColourTextSeg;
 class Int10Test : public MachineTest {
  protected:
   bus::Regs Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    bus::Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    bus::Interrupt(0x10, r);
-    return r;
+    return Int(0x10, ax, bx, cx, dx);
   }
   void SetCursor(int page, int row, int col) {
     Int10(0x0200, static_cast<uint16_t>(page << 8), 0, static_cast<uint16_t>(row << 8 | col));

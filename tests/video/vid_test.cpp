@@ -45,13 +45,7 @@ class VidTest : public MachineTest {
   void SetUp() override { calls.clear(); }
 
   bus::Regs Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    bus::Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    bus::Interrupt(0x10, r);
-    return r;
+    return Int(0x10, ax, bx, cx, dx);
   }
   std::pair<int, int> BiosCursor(int page = 0) {
     const uint16_t w = bus::Peek16(kBda, static_cast<uint16_t>(pc::bda::kCursorPos + 2 * page));
