@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "bios_keyboard.h"
 #include "bus.h"
 #include "child.h"
+#include "cp437.h"
 #include "kb.h"
 #include "machine.h"
 #include "orrerix.h"
@@ -12,8 +14,6 @@
 
 namespace app_test {
 namespace {
-
-constexpr KeyCode kSnapshotCode = KeyAlt + 'Z';
 
 std::vector<uint16_t> probes;
 std::vector<std::vector<uint16_t>> shots;
@@ -27,13 +27,34 @@ std::vector<uint16_t> ReadScreen(const pc::HeadlessHost& host) {
   return cells;
 }
 
-const pc::HeadlessHost* snapshot_host = nullptr;
+// Takes the snapshot key out of the BIOS buffer as soon as it is delivered, before the
+// program can see it: the screen is copied at the moment the program polls or waits for a
+// key, whichever way it reads (KbGetKey, KbHit, the clock's Esc test).
+class SnapshotHost : public pc::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void PollInput(pc::Machine& machine) override {
+    HeadlessHost::PollInput(machine);
+    TakeSnapshots(machine);
+  }
+  bool WaitInput(pc::Machine& machine, int timeout_ms) override {
+    const bool more = HeadlessHost::WaitInput(machine, timeout_ms);
+    TakeSnapshots(machine);
+    return more;
+  }
 
-KeyCode SnapshotFilter(KeyCode key) {
-  if (on_key) on_key(key);
-  if (key != kSnapshotCode) return key;
-  shots.push_back(ReadScreen(*snapshot_host));
-  return 0;
+ private:
+  void TakeSnapshots(pc::Machine& machine) {
+    while (machine.keyboard().Peek() == kSnapshot) {
+      shots.push_back(ReadScreen(*this));
+      machine.keyboard().Pop();
+    }
+  }
+};
+
+KeyCode ProbeFilter(KeyCode key) {
+  on_key(key);
+  return key;
 }
 
 void PrintList(const std::vector<uint16_t>& values) {
@@ -71,6 +92,21 @@ std::string Screen::All() const {
   return text;
 }
 
+std::string Screen::Utf8() const {
+  std::string text;
+  for (const char c : All()) {
+    text += c == '\n' ? std::string_view("\n") : pc::cp437::kUtf8[static_cast<uint8_t>(c)].view();
+  }
+  return text;
+}
+
+int Screen::Find(const std::string& text) const {
+  for (int row = 0; row < 25; ++row) {
+    if (Row(row).find(text) != std::string::npos) return row;
+  }
+  return -1;
+}
+
 int AppRun::TonesOf(double frequency_hz) const {
   int n = 0;
   for (const double f : tones) n += f > frequency_hz * 0.98 && f < frequency_hz * 1.02 ? 1 : 0;
@@ -88,7 +124,7 @@ void Exit(pc::HeadlessHost& host) {
 // the snapshots, the tones and the probes, each a count and its values.
 AppRun RunApp(const AppScript& run) {
   const pc::ChildResult child = pc::RunInChild([&] {
-    pc::HeadlessHost host(run.colour);
+    SnapshotHost host(run.colour);
     // Standard input redirected and empty: the keyboard layer goes to the keyboard BIOS at
     // its first read, as after a pipe that has ended.
     host.SetStdin("");
@@ -96,8 +132,7 @@ AppRun RunApp(const AppScript& run) {
     pc::Machine machine(host);
     machine.SetCommandLine(run.words);
     on_key = run.on_key;
-    snapshot_host = &host;
-    KbSetFilter(SnapshotFilter);
+    if (on_key) KbSetFilter(ProbeFilter);
     const pc::RunResult result = machine.Run([] { SyStart(OrrerixMain); });
     std::string fault = result.fault;
     for (char& c : fault) c = c == '\n' ? ' ' : c;

@@ -2,9 +2,9 @@
 // scenario, so that the program's globals start afresh every time.
 //
 // A scenario's keys come from the host's script. Among them, the snapshot key (Alt-Z, which
-// the program never uses) makes a key filter copy the screen, characters and attributes, at
-// the moment the program reads it, and is then dropped; so a scenario looks at the screen
-// wherever the program reads a key and still ends with the orderly exit.
+// the program never uses) copies the screen, characters and attributes, when it reaches the
+// keyboard buffer, and never reaches the program; so a scenario looks at the screen wherever
+// the program reads or polls for a key and still ends with the orderly exit.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,11 @@ namespace app_test {
 inline constexpr uint16_t kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kUp = 0x4800;
 inline constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kSnapshot = 0x2C00;
 
+// The speaker's pitch for the nominal frequencies the program asks for: the sound layer
+// divides 1331000 by them, the timer counts at 1193182 Hz.
+inline constexpr double kMenuToneHz = 1193182.0 / (1331000 / 1000);
+inline constexpr double kBeepHz = 1193182.0 / (1331000 / 600);
+
 struct Screen {
   std::vector<uint16_t> cells;  // 25 x 80, row by row
 
@@ -28,7 +33,10 @@ struct Screen {
   // count characters of a row from col, code page 437 bytes as they are.
   std::string Text(int row, int col, int count) const;
   std::string Row(int row) const { return Text(row, 0, 80); }
-  std::string All() const;  // 25 rows, trailing blanks cut, joined with '\n'
+  std::string All() const;   // 25 rows, trailing blanks cut, joined with '\n'
+  std::string Utf8() const;  // All() with code page 437 shown as Unicode
+  // The first row holding text, from row on; -1 if none.
+  int Find(const std::string& text) const;
 };
 
 struct AppRun {
