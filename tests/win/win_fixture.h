@@ -10,8 +10,22 @@
 #include "attr.h"
 #include "bus.h"
 #include "machine_fixture.h"
+#include "sy_err.h"
 #include "vid.h"
 #include "win.h"
+
+// Runs body under a trap and gives back the error it raised, or 0.
+template <typename F>
+int Trapped(F body) {
+  volatile int code = 0;
+  if (setjmp(SyTrap()) == 0) {
+    body();
+    SyUntrap();
+  } else {
+    code = SyErrGet() == 0 ? 1 : SyErrGet();
+  }
+  return code;
+}
 
 class WinTest : public MachineTest {
  protected:
@@ -22,6 +36,9 @@ class WinTest : public MachineTest {
     AttrSetPc(0, 0x07);
     AttrSelect(0);
     ASSERT_EQ(WinSysInit(), 0);
+    // WinSysTerm leaves screen output off and WinSysInit does not switch it on; a test
+    // binary run whole keeps the switch from the test before.
+    WinScreenOn(1);
   }
   void TearDown() override { WinSysTerm(); }
 
