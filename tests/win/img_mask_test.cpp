@@ -76,7 +76,7 @@ TEST_F(ImgTest, WriteOperationsChangeTheirPartOfEachCell) {
     uint16_t expect0, expect1;
   };
   const Case cases[] = {
-      {CellRecolour, 0x3042, 0x3043}, {CellFillChars, 0x1778, 0x1778},
+      {CellRecolour, 0x3042, 0x3043},  {CellFillChars, 0x1778, 0x1778},
       {CellFillCells, 0x3078, 0x3078}, {CellCopyChars, 0x1778, 0x1779},
       {CellCopyAttr, 0x3078, 0x3079},  {5, 0x1742, 0x1743},
   };

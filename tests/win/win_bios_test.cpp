@@ -157,7 +157,9 @@ TEST_F(BiosTest, ScrollsAndClearChangeOnlyTheCurrentWindow) {
 
 TEST_F(BiosTest, WriteStringLeavesTheCursorAfterItOnlyInOddModes) {
   static const char text[] = "hi";
-  static const char pairs[] = "a\x1E" "b\x2F";
+  static const char pairs[] =
+      "a\x1E"
+      "b\x2F";
   struct Case {
     uint16_t ax;
     const char* data;

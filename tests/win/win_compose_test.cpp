@@ -107,7 +107,9 @@ TEST_F(Compose, TitlesGoToTheirFrameRowAtTheirAlignment) {
   WinSetFrame(w, 3);
   WinShow(w);
   WinSetTitle(w, 1, 0, "a title far too long for its frame");
-  EXPECT_EQ(Text(0, 69, 11), "\xDA" "a title f ");
+  EXPECT_EQ(Text(0, 69, 11),
+            "\xDA"
+            "a title f ");
   EXPECT_EQ(Char(1, 0), ' ') << "nothing wraps onto the next row";
   WinDestroy(w);
   // Longer than the whole screen and centred: it starts left of the screen and is cut.
@@ -138,10 +140,10 @@ TEST_F(Compose, MovesClampStopAtTheEdgeAndRedrawOnlyWhenSomethingChanged) {
     int16_t result;
   };
   const Case cases[] = {
-      {0, 2, 3, 2, 3, 3, 10, 0, 0, 2},   {1, 1, 1, 3, 4, 3, 10, 0, 0, 2},
-      {4, 2, 5, 3, 4, 2, 5, 0, 0, 2},    {5, 1, 2, 3, 4, 3, 7, 0, 0, 2},
-      {2, 9, 9, 3, 4, 3, 7, 0, 3, 3},    {3, 0, -1, 3, 4, 3, 7, 0, 2, 2},
-      {5, 30, 0, 3, 4, 3, 7, 0, 2, 1},   {9, 1, 1, 3, 4, 3, 7, 0, 2, 0},
+      {0, 2, 3, 2, 3, 3, 10, 0, 0, 2}, {1, 1, 1, 3, 4, 3, 10, 0, 0, 2},
+      {4, 2, 5, 3, 4, 2, 5, 0, 0, 2},  {5, 1, 2, 3, 4, 3, 7, 0, 0, 2},
+      {2, 9, 9, 3, 4, 3, 7, 0, 3, 3},  {3, 0, -1, 3, 4, 3, 7, 0, 2, 2},
+      {5, 30, 0, 3, 4, 3, 7, 0, 2, 1}, {9, 1, 1, 3, 4, 3, 7, 0, 2, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WinMove(c.op, c.dy, c.dx), c.result) << "op " << c.op;
@@ -260,12 +262,10 @@ TEST_F(Compose, KeyTableMovesTheWindowAndScrollLockSelectsTheMarkedKeys) {
     int16_t top, left, height, width;
   };
   const Step steps[] = {
-      {0x300, 4, 6, 3, 10},    {0x302, 5, 6, 3, 10},   {0x303, 5, 5, 3, 10},
-      {0x316, 5, 5, 3, 10},    {0x302, 10, 5, 3, 10},  {0x316, 10, 5, 3, 10},
-      {0x30A, 10, 5, 4, 10},   {0x309, 10, 5, 4, 11},  {0x308, 10, 5, 3, 11},
-      {0x30F, 22, 69, 3, 11},  {0x30C, 0, 0, 3, 11},   {0x30D, 22, 0, 3, 11},
-      {0x30E, 0, 69, 3, 11},   {0x30C, 0, 0, 3, 11},   {0x314, 0, 0, 3, 20},
-      {0x315, 0, 0, 6, 20},
+      {0x300, 4, 6, 3, 10},  {0x302, 5, 6, 3, 10},   {0x303, 5, 5, 3, 10},  {0x316, 5, 5, 3, 10},
+      {0x302, 10, 5, 3, 10}, {0x316, 10, 5, 3, 10},  {0x30A, 10, 5, 4, 10}, {0x309, 10, 5, 4, 11},
+      {0x308, 10, 5, 3, 11}, {0x30F, 22, 69, 3, 11}, {0x30C, 0, 0, 3, 11},  {0x30D, 22, 0, 3, 11},
+      {0x30E, 0, 69, 3, 11}, {0x30C, 0, 0, 3, 11},   {0x314, 0, 0, 3, 20},  {0x315, 0, 0, 6, 20},
   };
   for (const Step& s : steps) {
     EXPECT_EQ(WinKeyControl(s.key), 0) << std::hex << s.key;

@@ -25,7 +25,8 @@ class Print : public WinTest {
     return s;
   }
   static uint8_t AttrAt(int row, int col) {
-    return static_cast<uint8_t>(ImgReadCell(static_cast<int16_t>(row), static_cast<int16_t>(col)) >> 8);
+    return static_cast<uint8_t>(ImgReadCell(static_cast<int16_t>(row), static_cast<int16_t>(col)) >>
+                                8);
   }
   void ExpectCursor(int16_t row, int16_t col) const {
     int16_t r = 0;
@@ -69,7 +70,8 @@ TEST_F(Print, FieldsArePaddedOrCutToTheirWidth) {
   WinPrintField(1, 0, 2, 1, "abc", {});
   EXPECT_EQ(Chars(1, 0, 3), "ab ");
   WinPrintAt(2, 0, -2, "%d|%s|%5.1f", int16_t{5}, "s", 2.25);
-  EXPECT_EQ(Chars(2, 0, 11), "5|s|See S  ") << "no floating-point function installed: the field width cuts";
+  EXPECT_EQ(Chars(2, 0, 11), "5|s|See S  ")
+      << "no floating-point function installed: the field width cuts";
   WinPrintAt(3, 0, -2, "%d", int16_t{5});
   EXPECT_EQ(Chars(3, 0, 2), "5 ");
 }
@@ -87,7 +89,7 @@ TEST_F(Print, CaretSequencesToggleTheStyleForTheTextThatFollows) {
   };
   const Case cases[] = {
       {"a^^b", "a^b", 0x07}, {"abc^", "abc", 0x07}, {"^xy", "xy", 0x07},
-      {"a^rb", "ab", 0x70},  {"a^Hb", "ab", 0x0F}, {"a^Ub", "ab", 0x01},
+      {"a^rb", "ab", 0x70},  {"a^Hb", "ab", 0x0F},  {"a^Ub", "ab", 0x01},
   };
   const int16_t row = 1;
   for (const Case& c : cases) {

@@ -170,10 +170,8 @@ TEST_F(Stack, FitMovesTheWindowInModeZeroAndShrinksItOtherwise) {
     int16_t top, left, fit_height, fit_width, changed;
   };
   const Case cases[] = {
-      {0, 24, 0, 3, 10, 22, 0, 3, 10, 1},
-      {1, 24, 0, 3, 10, 24, 0, 1, 10, 1},
-      {0, 10, 75, 3, 10, 10, 70, 3, 10, 1},
-      {1, 10, 75, 3, 10, 10, 75, 3, 5, 1},
+      {0, 24, 0, 3, 10, 22, 0, 3, 10, 1},   {1, 24, 0, 3, 10, 24, 0, 1, 10, 1},
+      {0, 10, 75, 3, 10, 10, 70, 3, 10, 1}, {1, 10, 75, 3, 10, 10, 75, 3, 5, 1},
       {0, 3, 3, 3, 10, 3, 3, 3, 10, 0},
   };
   for (const Case& c : cases) {
