@@ -54,6 +54,26 @@ TEST_F(Stack, StopGivesTheBiosBackAndLeavesTheScreenWithTheCursorOnRow23) {
   WinSysTerm();  // not active: nothing
 }
 
+TEST_F(Stack, UntrappedErrorGivesTheBiosBackBeforeItsMessageReachesTheScreen) {
+  // A current window over the rows where the message goes: with interrupt 10h still taken
+  // over, the message would land in its image at the window's cursor instead.
+  Window* w = WinCreate(18, 10, 7, 60, 0);
+  WinSetFrame(w, 0);
+  WinShow(w);
+  WinSelect(w);
+  WinPrintAt(0, 0, -2, "window text");
+  const bus::FarPtr bios{VidBiosVectorSeg(), VidBiosVectorOff()};
+  const pc::RunResult result = RunProgram([] { SyCheckSig(nullptr, SySigWindow); });
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(machine.Vector(0x10), bios);
+  EXPECT_EQ(WinSysActive(), 0);
+  const std::string message = "Untrapped error : SyLongJmp (-257)";
+  EXPECT_EQ(Text(23, 0, static_cast<int>(message.size())), message);
+  EXPECT_EQ(Attr(23, 0), 0x70);
+  EXPECT_EQ(Text(18, 10, 11), "window text") << "the windows stay on the screen";
+  EXPECT_EQ(Char(17, 9), '\xDA');
+}
+
 TEST_F(Stack, CreateClampsTheSizeFitsTheWindowAndHidesItUnderTheBackground) {
   Mark();
   Window* w = WinCreate(5, 5, 0, 300, 1);
