@@ -9,3 +9,8 @@ Window* WinCurrentRecord();
 
 // The keyboard and the speaker, reached from these few places only.
 void WinBell();
+
+// Whether the current mask holds any cell of a run along one row, or of whole rows. The
+// drawing steps skip what no cell of theirs would reach.
+int16_t MaskRunAny(int16_t row, int16_t col, int16_t count);
+int16_t MaskRowsAny(int16_t row, int16_t height);
