@@ -1,10 +1,11 @@
 // Speaker tones through channel 2, the beep, delays and tick timers on the DOS clock.
 #include <cmath>
 
-#include "kbd_fixture.h"
+#include "machine_fixture.h"
 #include "speaker.h"
 #include "sy_dos.h"
 #include "sy_sound.h"
+#include "trapped.h"
 
 namespace {
 
