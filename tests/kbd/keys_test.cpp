@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kb.h"
-#include "kbd_fixture.h"
+#include "machine_fixture.h"
 #include "tm.h"
 
 namespace {
