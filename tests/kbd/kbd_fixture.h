@@ -1,0 +1,20 @@
+// A fresh machine for the keyboard and sound layer, and a trap around a piece of work.
+#pragma once
+
+#include <csetjmp>
+
+#include "machine_fixture.h"
+#include "sy_err.h"
+
+// Runs `body` under a trap and gives back the code it was resumed with, or 0.
+template <typename F>
+int Trapped(F body) {
+  volatile int code = 0;
+  if (setjmp(SyTrap()) == 0) {
+    body();
+    SyUntrap();
+  } else {
+    code = SyErrGet() == 0 ? 1 : SyErrGet();
+  }
+  return code;
+}
