@@ -253,7 +253,13 @@ void Machine::IdlePoll() {
   idle_next_ns_ = Host::kNoDeadline;
   // The poll after a change runs the program's loop on what changed; only the one after
   // that shows the loop sees nothing new.
-  if (!changed) SleepOnInput(deadline_ns);
+  if (changed || deadline_ns != Host::kNoDeadline) {
+    idle_quiet_polls_ = 0;
+    if (!changed) SleepOnInput(deadline_ns);
+    return;
+  }
+  if (idle_quiet_polls_ < kQuietPolls) ++idle_quiet_polls_;
+  if (idle_quiet_polls_ == kQuietPolls) SleepOnInput(Host::kNoDeadline);
 }
 
 void Machine::SleepOnInput(uint64_t deadline_ns) {

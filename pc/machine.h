@@ -44,6 +44,12 @@ struct RunResult {
   std::string fault;  // set when the machine stopped on a fault
 };
 
+// Polls in a row that find no input and see nothing change or look at nothing that
+// follows time, before the machine takes the program to be waiting for a key alone. The
+// keyboard layer's idle wait runs its hooks in turn, one slot of ten for every three polls,
+// so a hook that looks at the clock shows itself within 30 polls.
+inline constexpr unsigned kQuietPolls = 40;
+
 // Exit status of a run that ended on a machine fault.
 inline constexpr int kFaultStatus = 70;
 
@@ -111,10 +117,12 @@ class Machine {
   const bus::ProgramLayout& program() const { return program_; }
 
   // Idle. The program polls for input; when a poll finds none and nothing the program can
-  // see has changed since the poll before, it is waiting, and the machine sleeps on the
-  // host's input until the next moment something it looks at can change: the next timer
-  // tick if it read the DOS clock, the next edge of the vertical retrace if it read the
-  // adapter's status, otherwise only a key. A wait that nothing can end is a fault.
+  // see has changed since the poll before, the machine sleeps on the host's input until the
+  // next moment something it looked at can change: the next timer tick if it read the DOS
+  // clock, the next edge of the vertical retrace if it read the adapter's status. Such a
+  // sleep only makes the program seem slower. A program that looks at nothing that follows
+  // time sleeps until a key, but only after kQuietPolls polls in a row have shown it to be
+  // waiting; when no key can ever come, that is a fault.
   void IdlePoll();
   // Sleeps on the host's input until `deadline_ns` of the monotonic clock or input arrives.
   // Faults when no deadline is given and no input can ever come.
@@ -160,6 +168,7 @@ class Machine {
   // and the first moment something it looked at changes next.
   bool idle_changed_ = true;
   uint64_t idle_next_ns_ = Host::kNoDeadline;
+  unsigned idle_quiet_polls_ = 0;
   int64_t seen_tick_us_ = INT64_MIN;
   uint64_t seen_phase_ = UINT64_MAX;
 

@@ -140,14 +140,32 @@ TEST_F(MachineTest, PollingLoopThatReadsTheStatusSleepsFromEdgeToEdge) {
   EXPECT_LE(passes, 2 * 4 * 7 + 2);  // four edges a frame
 }
 
-// Waiting for a key without looking at the clock: the machine sleeps until the key.
+// Waiting for a key without looking at the clock: once the polls show the program to be
+// waiting, the machine sleeps until the key.
 TEST_F(MachineTest, PollingForAKeyAloneSleepsUntilTheKey) {
   const int64_t start = host.now_us();
   host.Key(0x011B, 5'000'000);
   int passes = 0;
   while (!KeyWaits(0x16) && passes < 10'000) ++passes;
-  EXPECT_LE(passes, 2);
+  EXPECT_LE(passes, static_cast<int>(pc::kQuietPolls));
   EXPECT_EQ(host.now_us() - start, 5'000'000);
+}
+
+// An idle wait that runs a hook reading the clock only every 30 polls, as the keyboard
+// layer's last hook slot would, keeps running it: no endless wait, and time goes on.
+TEST_F(MachineTest, ClockReadEveryThirtyPollsKeepsTheProgramRunning) {
+  host.SetClockStep(0);
+  host.SetTime(1990, 3, 15, 12, 0, 0);
+  int hooks = 0;
+  const pc::RunResult result = RunProgram([&] {
+    for (; hooks < 100; ++hooks) {
+      for (int i = 0; i < 30; ++i) KeyWaits(0x16);
+      Call(0x21, 0x2C00);
+    }
+  });
+  EXPECT_EQ(result.fault, "");
+  EXPECT_EQ(hooks, 100);
+  EXPECT_GT(host.now_us(), pc::MicrosFromLocal({1990, 3, 15, 12, 0, 1, 0, 4}));
 }
 
 // The plain host with nothing left on standard input: a clock-like loop is no endless
