@@ -71,7 +71,7 @@ void TerminalHost::Start(Machine& machine) {
 
 void TerminalHost::Finish() { session_.Finish(); }
 
-LocalTime TerminalHost::Now() { return SystemLocalTime(); }
+int64_t TerminalHost::LocalMicros() { return SystemLocalMicros(); }
 
 uint64_t TerminalHost::MonotonicNs() { return clock_(); }
 
@@ -157,13 +157,34 @@ void TerminalHost::PollInput(Machine& machine) {
   DrawIfDue(machine);
 }
 
-bool TerminalHost::WaitInput(Machine& machine, int timeout_ms) {
-  DrawIfDue(machine);
-  int wait_ms = keyboard_gone_ ? 0 : timeout_ms;
-  if (frame_due_) wait_ms = std::min(wait_ms, MsToNextFrame());
-  ReadKeys(machine, wait_ms);
-  DrawIfDue(machine);
-  return !keyboard_gone_;
+// Sleeps until a key, a byte of redirected standard input or the deadline, drawing the
+// frames that fall due meanwhile; a handler's wake-up (a resize) is served and the wait
+// goes on.
+bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
+  for (;;) {
+    DrawIfDue(machine);
+    const bool keyboard = session_.Active() && !keyboard_gone_;
+    const int stdin_fd = stdin_.WaitFd();
+    const bool more = keyboard || stdin_fd >= 0;
+    if (!more && deadline_ns == kNoDeadline) return false;
+    if (SystemMonotonicNs() >= deadline_ns) return more;
+    const uint64_t until_ns =
+        frame_due_ ? std::min(deadline_ns, last_frame_ns_ + kFrameNs) : deadline_ns;
+    pollfd fds[3] = {{session_.wake_fd(), POLLIN, 0},
+                     {keyboard ? session_.fd() : -1, POLLIN, 0},
+                     {stdin_fd, POLLIN, 0}};
+    const int ready = PollUntil(fds, 3, until_ns);
+    if (ready < 0) return more;
+    if (ready == 0) continue;
+    const bool arrived = fds[1].revents != 0 || fds[2].revents != 0;
+    // What arrives is taken at once, so that the next wait does not see it again.
+    if (fds[2].revents != 0) stdin_.Ready();
+    ReadKeys(machine, 0);
+    if (arrived) {
+      DrawIfDue(machine);
+      return true;
+    }
+  }
 }
 
 }  // namespace pc

@@ -39,10 +39,10 @@ class TerminalHost : public Host {
   void Finish();
 
   bool Colour() const override { return palette_ != Palette::kMono; }
-  LocalTime Now() override;
+  int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
   void PollInput(Machine& machine) override;
-  bool WaitInput(Machine& machine, int timeout_ms) override;
+  bool WaitInput(Machine& machine, uint64_t deadline_ns) override;
   bool StdinIsConsole() override { return stdin_.IsConsole(); }
   bool StdinReady() override { return stdin_.Ready(); }
   int StdinRead() override { return stdin_.Read(); }
