@@ -37,8 +37,8 @@ class SnapshotHost : public pc::HeadlessHost {
     HeadlessHost::PollInput(machine);
     TakeSnapshots(machine);
   }
-  bool WaitInput(pc::Machine& machine, int timeout_ms) override {
-    const bool more = HeadlessHost::WaitInput(machine, timeout_ms);
+  bool WaitInput(pc::Machine& machine, uint64_t deadline_ns) override {
+    const bool more = HeadlessHost::WaitInput(machine, deadline_ns);
     TakeSnapshots(machine);
     return more;
   }
