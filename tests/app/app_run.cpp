@@ -125,9 +125,6 @@ void Exit(pc::HeadlessHost& host) {
 AppRun RunApp(const AppScript& run) {
   const pc::ChildResult child = pc::RunInChild([&] {
     SnapshotHost host(run.colour);
-    // Standard input redirected and empty: the keyboard layer goes to the keyboard BIOS at
-    // its first read, as after a pipe that has ended.
-    host.SetStdin("");
     if (run.script) run.script(host);
     pc::Machine machine(host);
     machine.SetCommandLine(run.words);
