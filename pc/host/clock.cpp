@@ -8,13 +8,19 @@
 namespace pc {
 
 int64_t SystemLocalMicros() {
+  // The zone's offset, summer time included, changes only on a whole second: it is looked
+  // up once a second, as a program may read the clock thousands of times in one.
+  static time_t offset_for = -1;
+  static int64_t offset_s = 0;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  // The zone's offset at this instant: summer time included.
-  const int64_t seconds = int64_t{now.tv_sec} + local.tm_gmtoff;
-  return seconds * 1'000'000 + now.tv_nsec / 1000;
+  if (now.tv_sec != offset_for) {
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    offset_for = now.tv_sec;
+    offset_s = local.tm_gmtoff;
+  }
+  return (int64_t{now.tv_sec} + offset_s) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 uint64_t SystemMonotonicNs() {
