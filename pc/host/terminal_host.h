@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cell_style.h"
@@ -50,9 +51,13 @@ class TerminalHost : public Host {
   int MsToNextFrame() const;
   void DrawIfDue(Machine& machine);
   void ReadKeys(Machine& machine, int timeout_ms);
+  void Probe(Machine& machine);
+  void HandKeys(Machine& machine, std::string_view bytes);
+  void PushTyped(Machine& machine);
 
   std::unique_ptr<TermCaps> caps_;
   Palette palette_;
+  SessionBytes bytes_;
   TerminalSession session_;
   ScreenWriter writer_;
   KeyDecoder keys_;
@@ -63,6 +68,8 @@ class TerminalHost : public Host {
   uint64_t last_frame_ns_ = 0;
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
   bool keyboard_gone_ = false;
+  bool waited_ = false;  // the program has waited or polled: its first picture is complete
+  bool probed_ = false;
 };
 
 }  // namespace pc

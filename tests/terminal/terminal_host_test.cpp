@@ -23,10 +23,14 @@ namespace {
 
 constexpr uint64_t kBusyNs = 500'000'000;
 
-// Changes the top left cell as fast as it can for half a second, calling DOS after each
-// change as a clock loop does; then shows a Z and waits for a key.
+// Asks the keyboard once, which shows the first picture, then changes the top left cell
+// as fast as it can for half a second, calling DOS after each change as a clock loop
+// does; then shows a Z and waits for a key.
 void BusyThenWait() {
   bus::Poke16(0x40, 0x60, 0x2000);  // no cursor: only cells make bytes
+  bus::Regs poll;
+  poll.ax = 0x0100;
+  bus::Interrupt(0x16, poll);
   const uint64_t start = pc::SystemMonotonicNs();
   for (unsigned n = 0; pc::SystemMonotonicNs() - start < kBusyNs; ++n) {
     bus::Poke16(0xB800, 0, (n & 1) != 0 ? 0x0742 : 0x0741);

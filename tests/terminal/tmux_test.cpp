@@ -96,7 +96,7 @@ class Terminal : public ::testing::Test {
 };
 
 TEST_F(Terminal, PatternShowsCharactersColoursBlinkAndCursor) {
-  StartPattern();
+  StartPattern("LC_ALL=C.UTF-8 ORRERIX_COLORS=terminal");
   const PaneScreen s = Screen();
   ASSERT_GE(s.size(), 15u);
   const auto text = [&](int row, int col, int n) {
@@ -213,7 +213,7 @@ TEST_F(Terminal, RedirectedStandardInputAndOutputKeepTheScreenOnTheTerminal) {
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ShellStatus(), 3);
   ExpectTerminalAsFound();
-  EXPECT_EQ(ReadFile(pane->dir() + "/out"), "pattern ended\n");
+  EXPECT_EQ(ReadFile(pane->dir() + "/out"), "\npattern ended\n");
 }
 
 TEST_F(Terminal, NoColorGivesTheMonochromeAdapter) {
@@ -286,7 +286,7 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
   if (c.printed != nullptr) {
     EXPECT_EQ(printed, c.printed);
   } else {
-    EXPECT_EQ(printed.find("VIDEO PATTERN ok\nRGB\n╔════"), 0u) << printed;
+    EXPECT_EQ(printed.find("VIDEO PATTERN ok\nRGB\n\n╔════"), 0u) << printed;
     EXPECT_NE(printed.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n"), std::string::npos)
         << printed;
     if (c.error != nullptr) {  // the last line, after the rows
@@ -298,7 +298,7 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Exit,
-    ::testing::Values(ExitCase{"Quit", "q", 0, 3, "pattern ended\n", nullptr},
+    ::testing::Values(ExitCase{"Quit", "q", 0, 3, "\npattern ended\n", nullptr},
                       ExitCase{"EmptyScreen", "e", 0, 0, "", nullptr},
                       ExitCase{"MachineFault", "f", 0, 70, nullptr,
                                "orrerix: the program jumped to 1234:5678, which holds no code"},
