@@ -50,8 +50,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open() {
   return std::make_unique<TerminalHost>(fd, std::make_unique<TermCaps>(std::move(*caps)), palette);
 }
 
-TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette)
-    : caps_(std::move(caps)),
+TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette,
+                           std::function<uint64_t()> clock)
+    : clock_(std::move(clock)),
+      caps_(std::move(caps)),
       palette_(palette),
       bytes_(SessionBytesOf(*caps_, program_invocation_short_name)),
       session_(fd, bytes_.setup, bytes_.restore_head, bytes_.shape_reset, bytes_.restore_tail),
@@ -103,7 +105,7 @@ void TerminalHost::Finish() { session_.Finish(); }
 
 LocalTime TerminalHost::Now() { return SystemLocalTime(); }
 
-uint64_t TerminalHost::MonotonicNs() { return SystemMonotonicNs(); }
+uint64_t TerminalHost::MonotonicNs() { return clock_(); }
 
 // Handles what the signal handlers asked for: after a resize or a resume the terminal's
 // contents are unknown, so everything is drawn again as soon as the frame rate allows.
@@ -118,7 +120,7 @@ void TerminalHost::Service() {
 }
 
 int TerminalHost::MsToNextFrame() const {
-  const uint64_t since = SystemMonotonicNs() - last_frame_ns_;
+  const uint64_t since = clock_() - last_frame_ns_;
   if (since >= kFrameNs) return 0;
   return static_cast<int>((kFrameNs - since + 999'999) / 1'000'000);
 }
@@ -127,7 +129,7 @@ void TerminalHost::DrawIfDue(Machine& machine) {
   if (!waited_ || !frame_due_ || MsToNextFrame() > 0) return;
   Probe(machine);
   frame_due_ = false;
-  last_frame_ns_ = SystemMonotonicNs();
+  last_frame_ns_ = clock_();
   if (!session_.Active()) return;
   ReadScreen(machine.memory(), screen_);
   frame_.clear();

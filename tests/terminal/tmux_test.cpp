@@ -42,15 +42,30 @@ class Terminal : public ::testing::Test {
   }
 
   // Runs the pattern program from the shell; `env` goes into its environment, `redirect`
-  // after its command. Returns once `shown` (the pattern) is on the screen.
+  // after its command. Returns once the whole pattern is on the screen, or `shown`.
   void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "",
-                    const std::string& shown = "VIDEO PATTERN ok") {
+                    const std::string& shown = "") {
     const std::string& d = pane->dir();
     pane->Type("stty -g >" + d + "/before; sh -c 'echo $$ >" + d + "/pid; exec env " + env + " " +
                ORX_TERM_PATTERN + "' " + redirect + "\n");
     ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); }));
     pid = std::stoi(ReadFile(d + "/pid"));
-    ASSERT_TRUE(pane->WaitForText(shown)) << pane->last();
+    if (!shown.empty()) {
+      ASSERT_TRUE(pane->WaitForText(shown)) << pane->last();
+      return;
+    }
+    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+  }
+
+  // The pattern's first text is on the screen long before its last: frames are drawn while
+  // it is being written, and tmux may show a frame half read. The pattern places the cursor
+  // last of all, and every frame places the cursor after its cells; so the pattern is whole
+  // once the last row it draws is shown and the cursor sits where it put it.
+  bool WaitForWholePattern() {
+    return pane->WaitFor([&](const std::string& s) {
+      return s.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.") != std::string::npos &&
+             pane->Display("#{cursor_x},#{cursor_y}") == "10,20";
+    });
   }
 
   PaneScreen Screen() { return ParseCapture(pane->Capture(true), 80); }
@@ -200,7 +215,7 @@ TEST_F(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
   EXPECT_EQ(ReadFile(pane->dir() + "/stopped"), ReadFile(pane->dir() + "/before"));
 
   pane->Type("fg\n");
-  ASSERT_TRUE(pane->WaitForText("VIDEO PATTERN ok")) << pane->last();
+  ASSERT_TRUE(WaitForWholePattern()) << pane->last();
   EXPECT_EQ(Screen()[3][0].glyph, "╔");
   pane->Type("x");
   ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
@@ -216,7 +231,7 @@ TEST_F(Terminal, NoRowsAreLeftBehindAfterAResizeAndAnExit) {
   FreshPane(60, 20);
   StartPattern("LC_ALL=C.UTF-8", "", "Terminal too small");
   pane->Resize(80, 25);
-  ASSERT_TRUE(pane->WaitForText("VIDEO PATTERN ok")) << pane->last();
+  ASSERT_TRUE(WaitForWholePattern()) << pane->last();
   pane->Type("e");
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ShellStatus(), 0);
@@ -249,7 +264,7 @@ TEST_F(Terminal, InTheBackgroundItStopsAndFgBringsItForward) {
     EXPECT_EQ(pane->Display("#{alternate_on}"), "0");
 
     pane->Type("fg\n");
-    ASSERT_TRUE(pane->WaitForText("VIDEO PATTERN ok")) << pane->last();
+    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
     pane->Type("x");
     ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
     pane->Type("q");
