@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cell_style.h"
@@ -56,10 +57,14 @@ class TerminalHost : public Host {
   bool ShownUnchanged(const uint8_t* memory) const;
   void RememberShown(const uint8_t* memory);
   void ReadKeys(Machine& machine, int timeout_ms);
+  void Probe(Machine& machine);
+  void HandKeys(Machine& machine, std::string_view bytes);
+  void PushTyped(Machine& machine);
 
   std::function<uint64_t()> clock_;
   std::unique_ptr<TermCaps> caps_;
   Palette palette_;
+  SessionBytes bytes_;
   TerminalSession session_;
   ScreenWriter writer_;
   KeyDecoder keys_;
@@ -72,6 +77,8 @@ class TerminalHost : public Host {
   std::vector<uint8_t> shown_;  // the memory the last frame was drawn from; empty: redraw
   bool keyboard_gone_ = false;
   uint64_t keys_looked_ns_ = 0;  // when the terminal was last looked at for keys
+  bool waited_ = false;  // the program has waited or polled: its first picture is complete
+  bool probed_ = false;
 };
 
 }  // namespace pc
