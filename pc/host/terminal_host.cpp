@@ -19,9 +19,9 @@ namespace {
 constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
 
 // After an Esc, how long the rest of an escape sequence may take to arrive before the Esc
-// counts as a key of its own. A terminal sends a sequence in one write, so a short wait
-// suffices, also over a network.
-constexpr int kSequenceWaitMs = 30;
+// counts as a key of its own, and what came with it Alt with a key. A terminal sends a
+// sequence in one write, so a short wait suffices, also over a network.
+constexpr int kSequenceWaitMs = 25;
 
 std::string NoticeText(int rows, int cols, int need_cols) {
   char text[96];
@@ -54,8 +54,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open() {
 TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette)
     : caps_(std::move(caps)),
       palette_(palette),
-      session_(fd, caps_->enter_screen + caps_->line_enable + caps_->keypad_on,
-               caps_->sgr0 + caps_->line_off, caps_->cursor_reset,
+      // The key mode goes off first on the way out, while the alternate screen is still up:
+      // a terminal that took the request for something else can do no harm there.
+      session_(fd, caps_->enter_screen + caps_->line_enable + caps_->keypad_on + caps_->key_mode_on,
+               caps_->key_mode_off + caps_->sgr0 + caps_->line_off, caps_->cursor_reset,
                caps_->cursor_show + caps_->keypad_off + caps_->exit_screen),
       writer_(*caps_, palette),
       keys_(caps_->keys),

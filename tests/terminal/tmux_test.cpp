@@ -40,12 +40,20 @@ class Terminal : public ::testing::Test {
   // Runs the pattern program from the shell; `env` goes into its environment, `redirect`
   // after its command. Returns once the pattern is on the screen.
   void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
+    StartProgram(ORX_TERM_PATTERN, "VIDEO PATTERN ok", env, redirect);
+  }
+
+  // Runs `command` the same way, recording what it writes to the terminal in the file
+  // "output"; returns once `ready` is on the screen.
+  void StartProgram(const std::string& command, const std::string& ready,
+                    const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
     const std::string& d = pane->dir();
+    pane->RecordOutput(d + "/output");
     pane->Type("stty -g >" + d + "/before; sh -c 'echo $$ >" + d + "/pid; exec env " + env + " " +
-               ORX_TERM_PATTERN + "' " + redirect + "\n");
+               command + "' " + redirect + "\n");
     ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); }));
     pid = std::stoi(ReadFile(d + "/pid"));
-    ASSERT_TRUE(pane->WaitForText("VIDEO PATTERN ok")) << pane->last();
+    ASSERT_TRUE(pane->WaitForText(ready)) << pane->last();
   }
 
   PaneScreen Screen() { return ParseCapture(pane->Capture(true), 80); }
@@ -78,6 +86,13 @@ class Terminal : public ::testing::Test {
     // The normal screen, a visible cursor, normal keypad, no attribute left on.
     EXPECT_EQ(pane->Display("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
     EXPECT_EQ(pane->Capture(true).find('\x1B'), std::string::npos) << pane->Capture(true);
+    // The unambiguous keys were asked for, and the last request turned them off again.
+    EXPECT_TRUE(Eventually([&] {
+      const std::string out = ReadFile(pane->dir() + "/output");
+      const size_t on = out.rfind("\x1B[>4;2m");
+      const size_t off = out.rfind("\x1B[>4;0m");
+      return on != std::string::npos && off != std::string::npos && off > on;
+    })) << "the key mode was left on";
   }
 
   // What the program left on the normal screen: the lines between its command and the
@@ -164,6 +179,43 @@ TEST_F(Terminal, KeysReachTheProgramAsPcKeyWords) {
     EXPECT_TRUE(pane->WaitForText(std::string("key ") + k.word)) << k.key << "\n" << pane->last();
   }
 }
+
+// The keys program lists the key words it reads through interrupt 16h; each key is sent
+// once the one before has arrived, so that none runs into the next (an Esc would make the
+// next key Alt with it). Once with the keys tmux sends by default, once with its extended
+// keys, which the program asks for.
+class Keys : public Terminal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Keys, EachTerminalKeyArrivesAsItsPcKeyWord) {
+  if (GetParam()) pane->SetOption("extended-keys", "on");
+  StartProgram(ORX_TERM_KEYS, "keys: 0");
+  const struct {
+    const char* key;
+    const char* word;
+  } keys[] = {{"F1", "3B00"},    {"F2", "3C00"},    {"F10", "4400"},    {"Escape", "011B"},
+              {"Enter", "1C0D"}, {"Up", "4800"},    {"Down", "5000"},   {"Left", "4B00"},
+              {"Right", "4D00"}, {"IC", "5200"},    {"DC", "5300"},     {"BSpace", "0E08"},
+              {"C-a", "1E01"},   {"M-x", "2D00"},   {"C-Left", "7300"}, {"S-F1", "5400"},
+              {"KP-", "4A2D"},   {"Escape", "011B"}};
+  std::string shown;
+  int count = 0;
+  for (const auto& k : keys) {
+    pane->Keys({k.key});
+    shown += std::string(count % 16 == 0 ? "\n" : " ") + k.word;
+    ++count;
+    const std::string want = "keys: " + std::to_string(count) + "\n" + shown;
+    EXPECT_TRUE(pane->WaitForText(want)) << k.key << "\n" << pane->last();
+  }
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 0);
+  ExpectTerminalAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Keys, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "ExtendedKeys" : "PlainKeys";
+                         });
 
 TEST_F(Terminal, ASmallWindowShowsTheNoticeAndGrowingRepaints) {
   StartPattern();
