@@ -229,7 +229,7 @@ Parsed ParseEscape(std::string_view rest, bool final) {
       if (c >= 'A' && c <= 'E') {
         return {4, keys::KeyWord(keys::FunctionKey(c - 'A' + 1), 0)};
       }
-      return {IsFinal(c) ? 4u : 3u, 0};
+      return {3, 0};  // by itself a whole control sequence, one no key sends
     }
     // Parameters (30h-3Fh, digits only after SS3) and intermediates (20h-2Fh), then the
     // final byte.

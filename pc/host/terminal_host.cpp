@@ -65,11 +65,15 @@ TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palet
 
 void TerminalHost::Start(Machine& machine) {
   session_.Start(machine.memory());
+  speaker_.Start();
   Service();
   DrawIfDue(machine);
 }
 
-void TerminalHost::Finish() { session_.Finish(); }
+void TerminalHost::Finish() {
+  speaker_.Stop();
+  session_.Finish();
+}
 
 LocalTime TerminalHost::Now() { return SystemLocalTime(); }
 
@@ -155,6 +159,18 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
 void TerminalHost::PollInput(Machine& machine) {
   ReadKeys(machine, 0);
   DrawIfDue(machine);
+}
+
+// The sound card plays the tone; without one, each tone rings the bell once, between
+// frames.
+void TerminalHost::SpeakerTone(double frequency_hz) {
+  const bool starts = frequency_hz > 0 && speaker_hz_ <= 0;
+  speaker_hz_ = frequency_hz;
+  if (speaker_.state() != AlsaSpeaker::State::kFailed) {
+    speaker_.Tone(frequency_hz, SystemMonotonicNs());
+  } else if (starts) {
+    session_.Write("\a");
+  }
 }
 
 bool TerminalHost::WaitInput(Machine& machine, int timeout_ms) {

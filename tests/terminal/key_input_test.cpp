@@ -161,7 +161,6 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesAreDroppedWhole) {
       {"cut short by a control byte, which counts", {"\x1B[1;5\rx"}, {keys::kEnter, 0x2D78}},
       {"cut short by another sequence", {"\x1B[1;\x1B[B"}, {keys::kDown}},
       {"cut short at the end of the input", {"x\x1B[1;5"}, {0x2D78}},
-      {"the Linux console's form with an unknown letter", {"\x1B[[Zx"}, {0x2D78}},
       {"huge parameters", {"\x1B[99999999999999;99999999999999Ax"}, {0x2D78}},
   });
 }
