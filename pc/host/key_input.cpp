@@ -11,67 +11,58 @@ using keys::Key;
 
 constexpr char kEscape = '\x1B';
 
-// A key named by the final byte of a control sequence (ESC [) or an SS3 sequence (ESC O),
-// with the modifiers the final byte itself implies.
+// Which introducers a final byte names a key after: ESC [ (a control sequence), ESC O (SS3).
+constexpr uint8_t kCsi = 1;
+constexpr uint8_t kSs3 = 2;
+
+// A key named by the final byte of a control sequence or an SS3 sequence, with the
+// modifiers the final byte itself implies.
 struct LetterKey {
   char final;
+  uint8_t after;
   Key key;
   unsigned mods;
 };
 
-// xterm's cursor and F1-F4 keys (SS3 unmodified in application mode, CSI 1;m with
-// modifiers), the VT220's Shift-Tab, and rxvt's shifted cursor keys.
-constexpr LetterKey kCsiLetters[] = {
-    {'A', Key::Up, 0},
-    {'B', Key::Down, 0},
-    {'C', Key::Right, 0},
-    {'D', Key::Left, 0},
-    {'H', Key::Home, 0},
-    {'F', Key::End, 0},
-    {'P', Key::F1, 0},
-    {'Q', Key::F2, 0},
-    {'R', Key::F3, 0},
-    {'S', Key::F4, 0},
-    {'Z', Key::Tab, keys::kShift},
-    {'a', Key::Up, keys::kShift},
-    {'b', Key::Down, keys::kShift},
-    {'c', Key::Right, keys::kShift},
-    {'d', Key::Left, keys::kShift},
-};
-
-// The same keys in SS3 form, rxvt's Ctrl with the cursor keys, and the keypad in
-// application mode: Enter, the grey keys and the digits.
-constexpr LetterKey kSs3Letters[] = {
-    {'A', Key::Up, 0},
-    {'B', Key::Down, 0},
-    {'C', Key::Right, 0},
-    {'D', Key::Left, 0},
-    {'H', Key::Home, 0},
-    {'F', Key::End, 0},
-    {'P', Key::F1, 0},
-    {'Q', Key::F2, 0},
-    {'R', Key::F3, 0},
-    {'S', Key::F4, 0},
-    {'a', Key::Up, keys::kCtrl},
-    {'b', Key::Down, keys::kCtrl},
-    {'c', Key::Right, keys::kCtrl},
-    {'d', Key::Left, keys::kCtrl},
-    {'M', Key::PadEnter, 0},
-    {'j', Key::GreyStar, 0},
-    {'k', Key::GreyPlus, 0},
-    {'m', Key::GreyMinus, 0},
-    {'o', Key::GreySlash, 0},
-    {'n', Key::PadDot, 0},
-    {'p', Key::Pad0, 0},
-    {'q', Key::Pad1, 0},
-    {'r', Key::Pad2, 0},
-    {'s', Key::Pad3, 0},
-    {'t', Key::Pad4, 0},
-    {'u', Key::Pad5, 0},
-    {'v', Key::Pad6, 0},
-    {'w', Key::Pad7, 0},
-    {'x', Key::Pad8, 0},
-    {'y', Key::Pad9, 0},
+constexpr LetterKey kLetterKeys[] = {
+    // xterm's cursor keys and F1-F4: SS3 in application mode, CSI 1;m with modifiers.
+    {'A', kCsi | kSs3, Key::Up, 0},
+    {'B', kCsi | kSs3, Key::Down, 0},
+    {'C', kCsi | kSs3, Key::Right, 0},
+    {'D', kCsi | kSs3, Key::Left, 0},
+    {'H', kCsi | kSs3, Key::Home, 0},
+    {'F', kCsi | kSs3, Key::End, 0},
+    {'P', kCsi | kSs3, Key::F1, 0},
+    {'Q', kCsi | kSs3, Key::F2, 0},
+    {'R', kCsi | kSs3, Key::F3, 0},
+    {'S', kCsi | kSs3, Key::F4, 0},
+    {'Z', kCsi, Key::Tab, keys::kShift},  // the VT220's back tab
+    // rxvt: Shift with the cursor keys after CSI, Ctrl after SS3.
+    {'a', kCsi, Key::Up, keys::kShift},
+    {'b', kCsi, Key::Down, keys::kShift},
+    {'c', kCsi, Key::Right, keys::kShift},
+    {'d', kCsi, Key::Left, keys::kShift},
+    {'a', kSs3, Key::Up, keys::kCtrl},
+    {'b', kSs3, Key::Down, keys::kCtrl},
+    {'c', kSs3, Key::Right, keys::kCtrl},
+    {'d', kSs3, Key::Left, keys::kCtrl},
+    // The keypad in application mode: Enter, the grey keys, '.' and the digits.
+    {'M', kSs3, Key::PadEnter, 0},
+    {'j', kSs3, Key::GreyStar, 0},
+    {'k', kSs3, Key::GreyPlus, 0},
+    {'m', kSs3, Key::GreyMinus, 0},
+    {'o', kSs3, Key::GreySlash, 0},
+    {'n', kSs3, Key::PadDot, 0},
+    {'p', kSs3, Key::Pad0, 0},
+    {'q', kSs3, Key::Pad1, 0},
+    {'r', kSs3, Key::Pad2, 0},
+    {'s', kSs3, Key::Pad3, 0},
+    {'t', kSs3, Key::Pad4, 0},
+    {'u', kSs3, Key::Pad5, 0},
+    {'v', kSs3, Key::Pad6, 0},
+    {'w', kSs3, Key::Pad7, 0},
+    {'x', kSs3, Key::Pad8, 0},
+    {'y', kSs3, Key::Pad9, 0},
 };
 
 // The VT220's numbered keys, CSI n ~ (with ;m for modifiers in xterm's form).
@@ -114,9 +105,9 @@ constexpr NumberedKey kNumberedKeys[] = {
     {34, Key::F10, keys::kShift},
 };
 
-const LetterKey* FindLetter(const auto& table, char final) {
-  for (const LetterKey& entry : table) {
-    if (entry.final == final) return &entry;
+const LetterKey* FindLetter(uint8_t after, char final) {
+  for (const LetterKey& entry : kLetterKeys) {
+    if (entry.final == final && (entry.after & after) != 0) return &entry;
   }
   return nullptr;
 }
@@ -200,7 +191,7 @@ uint16_t ControlSequenceKey(std::string_view param_text, char final) {
     default:
       break;
   }
-  const LetterKey* k = FindLetter(kCsiLetters, final);
+  const LetterKey* k = FindLetter(kCsi, final);
   // Modifiers come as CSI 1 ; m; another first parameter is no key of these.
   if (k == nullptr || p.at(0) > 1 || p.count > 2) return 0;
   return keys::KeyWord(k->key, k->mods | Mods(p.at(1)));
@@ -252,7 +243,7 @@ Parsed ParseEscape(std::string_view rest, bool final) {
     const std::string_view params = rest.substr(2, params_end - 2);
     if (params_end != end) return {end + 1, 0};  // intermediates: no key sends them
     if (second == '[') return {end + 1, ControlSequenceKey(params, rest[end])};
-    const LetterKey* k = FindLetter(kSs3Letters, rest[end]);
+    const LetterKey* k = FindLetter(kSs3, rest[end]);
     if (k == nullptr) return {end + 1, 0};
     Params p;
     ParseParams(params, p);
