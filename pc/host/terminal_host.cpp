@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "bios_keyboard.h"
 #include "clock.h"
 #include "machine.h"
+#include "term_probe.h"
 
 namespace pc {
 namespace {
@@ -30,10 +32,9 @@ std::string NoticeText(int rows, int cols, int need_cols) {
   return text;
 }
 
-bool NoColourWanted() {
-  const char* no_color = std::getenv("NO_COLOR");
-  return no_color != nullptr && *no_color != 0;
-}
+// How long the terminal may take to answer the questions at start. Terminals answer at
+// once; the wait only matters for one that does not answer at all.
+constexpr int kProbeWaitMs = 250;
 
 }  // namespace
 
@@ -45,9 +46,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open() {
     close(fd);
     return nullptr;
   }
-  const Palette palette = caps->colours < 8 || NoColourWanted() ? Palette::kMono
-                          : caps->colours >= 16                 ? Palette::kColour16
-                                                                : Palette::kColour8;
+  const Palette palette = ChoosePalette(*caps, ColourEnvOfProcess());
   return std::make_unique<TerminalHost>(fd, std::make_unique<TermCaps>(std::move(*caps)), palette);
 }
 
@@ -56,20 +55,51 @@ TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palet
     : clock_(std::move(clock)),
       caps_(std::move(caps)),
       palette_(palette),
-      // The key mode goes off first on the way out, while the alternate screen is still up:
-      // a terminal that took the request for something else can do no harm there.
-      session_(fd, caps_->enter_screen + caps_->line_enable + caps_->keypad_on + caps_->key_mode_on,
-               caps_->key_mode_off + caps_->sgr0 + caps_->line_off, caps_->cursor_reset,
-               caps_->cursor_show + caps_->keypad_off + caps_->exit_screen),
+      bytes_(SessionBytesOf(*caps_, program_invocation_short_name)),
+      session_(fd, bytes_.setup, bytes_.restore_head, bytes_.shape_reset, bytes_.restore_tail),
       writer_(*caps_, palette),
       keys_(caps_->keys),
-      stdin_(STDIN_FILENO) {}
+      stdin_(STDIN_FILENO) {
+  session_.PrintInAscii(!caps_->utf8);
+}
 
+// The first frame waits for the program to first wait or poll: what it shows then is its
+// first complete picture, where drawing at once would show the blank screen of power-on.
 void TerminalHost::Start(Machine& machine) {
   session_.Start(machine.memory());
   speaker_.Start();
   Service();
-  DrawIfDue(machine);
+}
+
+// Asks the terminal what terminfo cannot say, once, the first time it is the program's.
+// Keys typed meanwhile are kept for the key decoder.
+void TerminalHost::Probe(Machine& machine) {
+  if (probed_ || !session_.Active()) return;
+  probed_ = true;
+  const std::string question = ProbeQuestion(*caps_);
+  if (question.empty()) return;
+  session_.Write(question);
+  std::string input;
+  ProbeAnswer answer;
+  const uint64_t until = SystemMonotonicNs() + uint64_t{kProbeWaitMs} * 1'000'000;
+  for (uint64_t now = SystemMonotonicNs(); now < until; now = SystemMonotonicNs()) {
+    pollfd p{session_.fd(), POLLIN, 0};
+    const int wait_ms = static_cast<int>((until - now + 999'999) / 1'000'000);
+    if (poll(&p, 1, wait_ms) <= 0) continue;
+    char bytes[256];
+    const ssize_t n = read(session_.fd(), bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    input.append(bytes, static_cast<size_t>(n));
+    answer = ParseProbeAnswer(input, caps_->utf8);
+    if (answer.complete) break;
+  }
+  if (!answer.complete) answer = ParseProbeAnswer(input, caps_->utf8);
+  writer_.SetSynchronized(answer.synchronized);
+  writer_.SetAsciiGlyphs(answer.wide_boxes);
+  session_.PrintInAscii(writer_.ascii_glyphs());
+  writer_.Invalidate();  // the question left a character on the screen
+  if (!answer.typed.empty()) HandKeys(machine, answer.typed);
 }
 
 void TerminalHost::Finish() {
@@ -100,7 +130,8 @@ int TerminalHost::MsToNextFrame() const {
 }
 
 void TerminalHost::DrawIfDue(Machine& machine) {
-  if (!frame_due_ || MsToNextFrame() > 0) return;
+  if (!waited_ || !frame_due_ || MsToNextFrame() > 0) return;
+  Probe(machine);
   frame_due_ = false;
   last_frame_ns_ = clock_();
   if (!session_.Active()) return;
@@ -120,7 +151,8 @@ void TerminalHost::DrawIfDue(Machine& machine) {
 // A frame is drawn when one is due and the last is a frame's time old. When the program
 // is about to wait (`now`), the wait that follows ends at the next frame's time, so the
 // screen is up to date at once and still never drawn more than 60 times a second.
-void TerminalHost::ScreenUpdate(Machine& machine, bool) {
+void TerminalHost::ScreenUpdate(Machine& machine, bool now) {
+  waited_ = waited_ || now;
   Service();
   frame_due_ = true;
   DrawIfDue(machine);
@@ -154,11 +186,25 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
     keys_.Feed(std::string_view(bytes, static_cast<size_t>(n)), typed_);
     if (!keys_.Pending()) break;
   }
+  PushTyped(machine);
+}
+
+void TerminalHost::PushTyped(Machine& machine) {
   for (const uint16_t key : typed_) machine.keyboard().Push(key);
   if (!typed_.empty()) machine.InputArrived();
 }
 
+// Bytes read with the answers came in with them: an Esc among them that starts nothing
+// stands alone.
+void TerminalHost::HandKeys(Machine& machine, std::string_view bytes) {
+  typed_.clear();
+  keys_.Feed(bytes, typed_);
+  keys_.Flush(typed_);
+  PushTyped(machine);
+}
+
 void TerminalHost::PollInput(Machine& machine) {
+  waited_ = true;
   ReadKeys(machine, 0);
   DrawIfDue(machine);
 }
@@ -176,6 +222,7 @@ void TerminalHost::SpeakerTone(double frequency_hz) {
 }
 
 bool TerminalHost::WaitInput(Machine& machine, int timeout_ms) {
+  waited_ = true;
   DrawIfDue(machine);
   int wait_ms = keyboard_gone_ ? 0 : timeout_ms;
   if (frame_due_) wait_ms = std::min(wait_ms, MsToNextFrame());

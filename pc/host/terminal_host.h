@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alsa_speaker.h"
@@ -55,10 +56,14 @@ class TerminalHost : public Host {
   int MsToNextFrame() const;
   void DrawIfDue(Machine& machine);
   void ReadKeys(Machine& machine, int timeout_ms);
+  void Probe(Machine& machine);
+  void HandKeys(Machine& machine, std::string_view bytes);
+  void PushTyped(Machine& machine);
 
   std::function<uint64_t()> clock_;
   std::unique_ptr<TermCaps> caps_;
   Palette palette_;
+  SessionBytes bytes_;
   TerminalSession session_;
   ScreenWriter writer_;
   KeyDecoder keys_;
@@ -71,6 +76,8 @@ class TerminalHost : public Host {
   uint64_t last_frame_ns_ = 0;
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
   bool keyboard_gone_ = false;
+  bool waited_ = false;  // the program has waited or polled: its first picture is complete
+  bool probed_ = false;
 };
 
 }  // namespace pc

@@ -40,11 +40,15 @@ uint64_t TestClock() {
 // terminal's cursor, so that each frame that draws it moves there first.
 constexpr uint16_t kCell = (2 * 80 + 2) * 2;
 
-// Changes the cell at every step, to a letter A to Y and a colour that no other
-// step repeats, so that every frame differs from the one before; calls DOS after each change
-// as a clock loop does. Then shows a Z and waits for a key.
+// Asks the keyboard once, which shows the first picture. Then changes the cell at every
+// step, to a letter A to Y and a colour that no other step repeats, so that every frame
+// differs from the one before; calls DOS after each change as a clock loop does. Then shows
+// a Z and waits for a key.
 void BusyThenWait() {
   bus::Poke16(0x40, 0x60, 0x2000);  // no cursor: only cells make bytes
+  bus::Regs poll;
+  poll.ax = 0x0100;
+  bus::Interrupt(0x16, poll);
   for (unsigned n = 1; n <= kSteps; ++n) {
     stepped_ns += kStepNs;
     const unsigned colour = 1 + n / 25 % 15;
@@ -119,7 +123,7 @@ TEST(TerminalHost, DrawsAtMostSixtyFramesASecondAndBeforeTheProgramWaits) {
   close(master);
   EXPECT_TRUE(typed) << "the Z was never drawn";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  // The first frame is drawn at the start. A 1 ms step reaches a sixtieth of a second after
+  // The first frame is drawn at the first poll. A 1 ms step reaches a sixtieth of a second after
   // the last frame at 17 ms, so the 300 steps draw 17 frames; 120 frames a second would be
   // 33 (one every 9 ms), a frame per change 300.
   EXPECT_EQ(Frames(out, "[A-Y]"), 17u) << "frames drawn while the program was busy";

@@ -126,7 +126,7 @@ class Terminal : public ::testing::Test {
 };
 
 TEST_F(Terminal, PatternShowsCharactersColoursBlinkAndCursor) {
-  StartPattern();
+  StartPattern("LC_ALL=C.UTF-8 ORRERIX_COLORS=terminal");
   const PaneScreen s = Screen();
   ASSERT_GE(s.size(), 15u);
   const auto text = [&](int row, int col, int n) {
@@ -324,8 +324,18 @@ TEST_F(Terminal, WithoutASoundDeviceTheToneRingsTheBell) {
   pane->Type("q");
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ShellStatus(), 0);
+  // The bells outside operating system commands (the window title), which BEL ends.
   const std::string out = ReadFile(pane->dir() + "/output");
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1);
+  int bells = 0;
+  for (size_t at = 0; at < out.size(); ++at) {
+    if (out.compare(at, 2, "\x1B]") == 0) {
+      const size_t end = out.find_first_of("\a\x1B", at + 2);
+      at = end == std::string::npos ? out.size() : end + (out[end] == '\a' ? 0 : 1);
+    } else if (out[at] == '\a') {
+      ++bells;
+    }
+  }
+  EXPECT_EQ(bells, 1);
 }
 
 TEST_F(Terminal, ASmallWindowShowsTheNoticeAndGrowingRepaints) {
@@ -376,7 +386,7 @@ TEST_F(Terminal, RedirectedStandardInputAndOutputKeepTheScreenOnTheTerminal) {
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ShellStatus(), 3);
   ExpectTerminalAsFound();
-  EXPECT_EQ(ReadFile(pane->dir() + "/out"), "pattern ended\n");
+  EXPECT_EQ(ReadFile(pane->dir() + "/out"), "\npattern ended\n");
 }
 
 TEST_F(Terminal, NoColorGivesTheMonochromeAdapter) {
@@ -449,7 +459,7 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
   if (c.printed != nullptr) {
     EXPECT_EQ(printed, c.printed);
   } else {
-    EXPECT_EQ(printed.find("VIDEO PATTERN ok\nRGB\n╔════"), 0u) << printed;
+    EXPECT_EQ(printed.find("VIDEO PATTERN ok\nRGB\n\n╔════"), 0u) << printed;
     EXPECT_NE(printed.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n"), std::string::npos)
         << printed;
     if (c.error != nullptr) {  // the last line, after the rows
@@ -461,7 +471,7 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Exit,
-    ::testing::Values(ExitCase{"Quit", "q", 0, 3, "pattern ended\n", nullptr},
+    ::testing::Values(ExitCase{"Quit", "q", 0, 3, "\npattern ended\n", nullptr},
                       ExitCase{"EmptyScreen", "e", 0, 0, "", nullptr},
                       ExitCase{"MachineFault", "f", 0, 70, nullptr,
                                "orrerix: the program jumped to 1234:5678, which holds no code"},
