@@ -302,6 +302,12 @@ TEST_F(Terminal, TheSpeakerPlaysThroughTheSoundCard) {
       ASSERT_EQ(s[i], 0) << "not silent at " << i;
     }
   }
+  // No click: the tone fades in and out rather than jumping to or from full level.
+  const auto nonzero = [](int16_t v) { return v != 0; };
+  const auto in = std::find_if(s.begin(), s.end(), nonzero);
+  const auto out = std::find_if(s.rbegin(), s.rend(), nonzero);
+  EXPECT_LT(std::abs(*in), peak / 8);
+  EXPECT_LT(std::abs(*out), peak / 8);
   // The pitch from the sign changes, first to last.
   size_t crossings = 0, first_cross = 0, last_cross = 0;
   for (size_t i = first; i < last; ++i) {
