@@ -199,8 +199,9 @@ uint16_t ControlSequenceKey(std::string_view param_text, char final) {
 
 // What one escape sequence at the front of the bytes gives.
 struct Parsed {
-  size_t length = 0;  // bytes it takes; 0 when more bytes are needed to tell
-  uint16_t word = 0;  // 0 for no key (a sequence no PC key has, or a malformed one)
+  size_t length = 0;           // bytes it takes; 0 when more bytes are needed to tell
+  uint16_t word = 0;           // 0 for no key (a sequence no PC key has, or a malformed one)
+  bool may_be_report = false;  // CSI row ; column R: also a cursor position report
 };
 
 bool IsFinal(char c) { return c >= 0x40 && c <= 0x7E; }
@@ -242,7 +243,10 @@ Parsed ParseEscape(std::string_view rest, bool final) {
     if (!IsFinal(rest[end])) return {end, 0};  // broken: dropped, the odd byte read anew
     const std::string_view params = rest.substr(2, params_end - 2);
     if (params_end != end) return {end + 1, 0};  // intermediates: no key sends them
-    if (second == '[') return {end + 1, ControlSequenceKey(params, rest[end])};
+    if (second == '[') {
+      const bool report = rest[end] == 'R' && params.find(';') != std::string_view::npos;
+      return {end + 1, ControlSequenceKey(params, rest[end]), report};
+    }
     const LetterKey* k = FindLetter(kSs3, rest[end]);
     if (k == nullptr) return {end + 1, 0};
     Params p;
@@ -309,7 +313,11 @@ void KeyDecoder::Decode(bool final, std::vector<uint16_t>& keys) {
     // Then the common forms.
     const Parsed parsed = ParseEscape(rest, final);
     if (parsed.length == 0) break;
-    if (parsed.word != 0) keys.push_back(parsed.word);
+    if (parsed.may_be_report && report_due_) {
+      report_due_ = false;  // the answer the host gave up waiting for, not Shift-F3
+    } else if (parsed.word != 0) {
+      keys.push_back(parsed.word);
+    }
     at += parsed.length;
   }
   held_.erase(0, at);

@@ -38,12 +38,17 @@ class KeyDecoder {
   // No more bytes came: what is held is an Esc key, Alt with a key, or a sequence cut
   // short, which is dropped.
   void Flush(std::vector<uint16_t>& keys);
+  // The terminal was asked for the cursor's position and has not answered yet. Its answer,
+  // CSI row ; column R, is also what xterm sends for F3 with modifiers; the next one is
+  // taken for the answer and dropped.
+  void ExpectPositionReport() { report_due_ = true; }
 
  private:
   void Decode(bool final, std::vector<uint16_t>& keys);
 
   std::vector<std::pair<std::string, uint16_t>> sequences_;
   std::string held_;
+  bool report_due_ = false;
 };
 
 }  // namespace pc

@@ -94,7 +94,10 @@ void TerminalHost::Probe(Machine& machine) {
     answer = ParseProbeAnswer(input, caps_->utf8);
     if (answer.complete) break;
   }
-  if (!answer.complete) answer = ParseProbeAnswer(input, caps_->utf8);
+  if (!answer.complete) {
+    answer = ParseProbeAnswer(input, caps_->utf8);
+    keys_.ExpectPositionReport();  // a late answer must not be read as a key
+  }
   writer_.SetSynchronized(answer.synchronized);
   writer_.SetAsciiGlyphs(answer.wide_boxes);
   session_.PrintInAscii(writer_.ascii_glyphs());

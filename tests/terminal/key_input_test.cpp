@@ -176,6 +176,13 @@ TEST(KeyDecoder, HoldsTheStartOfASequenceUntilMoreComes) {
   EXPECT_EQ(got, (Words{0x2D78, keys::F(1)}));
 }
 
+TEST(KeyDecoder, APositionReportStillDueIsNoKey) {
+  KeyDecoder decoder;
+  decoder.ExpectPositionReport();
+  // The report goes; the same bytes after it are Shift-F3 again.
+  EXPECT_EQ(DecodeAll(decoder, {"a\x1B[1;2R\x1B[1;2R"}), (Words{0x1E61, 0x5600}));
+}
+
 TEST(KeyDecoder, TheTerminalsOwnStringsComeFirst) {
   Check({{"its F1", {"\x1B[11^"}, {keys::F(1)}}}, {{"\x1B[11^", keys::F(1)}});
 }
