@@ -9,18 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "bios_key.h"
 #include "launch.h"
 #include "sy_dos.h"
 #include "vid.h"
 
 namespace {
-
-uint16_t ReadKey() {
-  RegBlock regs;
-  regs.ax = 0x0000;
-  SyInt(0x16, &regs);
-  return regs.ax;
-}
 
 void Say(int16_t row, int16_t col, const char* text) {
   const auto n = static_cast<int16_t>(std::strlen(text));
@@ -61,7 +55,7 @@ int KeysMain(int, char**) {
     Say(1, 0, "tone played");
   }
   for (int count = 0;;) {
-    const uint16_t key = ReadKey();
+    const uint16_t key = ReadBiosKey();
     if ((key & 0xFF) == 'q') return 0;
     char text[16];
     std::snprintf(text, sizeof text, "%04X", key);
