@@ -51,8 +51,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open() {
   return std::make_unique<TerminalHost>(fd, std::make_unique<TermCaps>(std::move(*caps)), palette);
 }
 
-TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette)
-    : caps_(std::move(caps)),
+TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette,
+                           std::function<uint64_t()> clock)
+    : clock_(std::move(clock)),
+      caps_(std::move(caps)),
       palette_(palette),
       session_(fd, caps_->enter_screen + caps_->line_enable + caps_->keypad_on,
                caps_->sgr0 + caps_->line_off, caps_->cursor_reset,
@@ -71,7 +73,7 @@ void TerminalHost::Finish() { session_.Finish(); }
 
 LocalTime TerminalHost::Now() { return SystemLocalTime(); }
 
-uint64_t TerminalHost::MonotonicNs() { return SystemMonotonicNs(); }
+uint64_t TerminalHost::MonotonicNs() { return clock_(); }
 
 // Handles what the signal handlers asked for: after a resize or a resume the terminal's
 // contents are unknown, so everything is drawn again as soon as the frame rate allows.
@@ -86,7 +88,7 @@ void TerminalHost::Service() {
 }
 
 int TerminalHost::MsToNextFrame() const {
-  const uint64_t since = SystemMonotonicNs() - last_frame_ns_;
+  const uint64_t since = clock_() - last_frame_ns_;
   if (since >= kFrameNs) return 0;
   return static_cast<int>((kFrameNs - since + 999'999) / 1'000'000);
 }
@@ -94,7 +96,7 @@ int TerminalHost::MsToNextFrame() const {
 void TerminalHost::DrawIfDue(Machine& machine) {
   if (!frame_due_ || MsToNextFrame() > 0) return;
   frame_due_ = false;
-  last_frame_ns_ = SystemMonotonicNs();
+  last_frame_ns_ = clock_();
   if (!session_.Active()) return;
   ReadScreen(machine.memory(), screen_);
   frame_.clear();
