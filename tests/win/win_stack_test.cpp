@@ -132,6 +132,27 @@ TEST_F(Stack, EachWindowCarriesTheSlotThatWasCurrentWhileItWas) {
   EXPECT_EQ(col, 7) << "not clamped";
 }
 
+TEST_F(Stack, SelectingAWindowThatScrollsToItsCursorKeepsEverySlot) {
+  // Placing b's cursor scrolls its view and redraws the stack, which selects every window
+  // in turn; the slots must still end up where they belong.
+  Window* a = WinCreate(1, 1, 3, 3, 4);
+  Window* b = WinCreate(5, 5, 10, 10, 5);
+  b->height = 2;
+  b->flags = WinFollowCursor;
+  b->cursor_row = 6;
+  WinShow(a);
+  WinShow(b);
+  WinSelect(a);
+  AttrSelect(7);
+  EXPECT_EQ(WinSelect(b), a);
+  EXPECT_EQ(b->view_row, 1) << "the view followed the cursor";
+  EXPECT_EQ(AttrCurrent(), 5);
+  EXPECT_EQ(a->slot, 7);
+  WinSelect(a);
+  EXPECT_EQ(AttrCurrent(), 7);
+  EXPECT_EQ(b->slot, 5);
+}
+
 TEST_F(Stack, DestroyingTheCurrentWindowSelectsTheNewTop) {
   Window* a = WinCreate(1, 1, 3, 3, 0);
   Window* b = WinCreate(2, 2, 3, 3, 0);
