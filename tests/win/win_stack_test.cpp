@@ -238,3 +238,31 @@ TEST_F(Stack, FitMovesTheWindowInModeZeroAndShrinksItOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+using StackStart = MachineTest;
+
+TEST_F(StackStart, WithoutFarMemoryCreateFailsAndStartShutsDownAgain) {
+  // The program's block cut back to its data segment, as far allocation does, and every
+  // free paragraph above it taken, so no image can be had.
+  SyDosSetBlock(static_cast<uint16_t>(SyDataSeg() + 0x1000 - SyPspSeg()));
+  const uint16_t taken = SyDosAlloc(SyDosMaxAlloc());
+  ASSERT_NE(taken, 0);
+  const bus::FarPtr bios = machine.Vector(0x10);
+  EXPECT_EQ(WinSysInit(), -1);
+  EXPECT_EQ(WinSysActive(), 0);
+  EXPECT_EQ(WinTop(), nullptr);
+  EXPECT_EQ(machine.Vector(0x10), bios) << "never hooked";
+  EXPECT_EQ(SySetTermHook(nullptr), nullptr) << "the termination hook was cleared";
+  SyDosFree(taken);
+  ASSERT_EQ(WinSysInit(), 0);
+  const uint16_t again = SyDosAlloc(SyDosMaxAlloc());
+  EXPECT_EQ(WinCreate(0, 0, 5, 5, 0), nullptr);
+  EXPECT_EQ(WinTop(), WinBackground()) << "nothing was added to the stack";
+  SyDosFree(again);
+  EXPECT_NE(WinCreate(0, 0, 5, 5, 0), nullptr);
+  WinSysTerm();
+}
+
+}  // namespace
