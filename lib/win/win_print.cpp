@@ -166,12 +166,11 @@ void WinPrintField(int16_t row, int16_t col, int16_t width, int16_t slot, const 
         case '^':
           Control(1, '^');
           break;
-        case 0:
-          text -= 1;
-          break;  // a caret at the end is dropped
         default:
+          // The caret is dropped and the character printed as text; a caret at the very
+          // end leaves text on the terminating zero, which ends the operation's text.
           text -= 1;
-          break;  // the caret is dropped, the character printed
+          break;
       }
     }
   }
