@@ -205,7 +205,11 @@ void WinBox(int16_t row, int16_t col, int16_t height, int16_t width) {
   WinBoxWith(row, col, height, width, WinDefaultFrame());
 }
 
-void WinBoxWith(int16_t row, int16_t col, int16_t height, int16_t width, const char* chars) {
+void WinBoxWith(int16_t row, int16_t col, int16_t height, int16_t width, const char* text) {
+  uint8_t frame[9];
+  WinFrameChars(text, frame);
+  char chars[9];
+  for (int i = 0; i < 9; ++i) chars[i] = static_cast<char>(frame[i]);
   const auto w = static_cast<int16_t>(width - 2 > 0 ? width - 2 : 0);
   const int h = height - 2 > 0 ? height - 2 : 0;
   if (row < 0) row = 0;

@@ -182,6 +182,9 @@ TEST_F(Stack, BordersClampTheirThicknessesAndTitlesTheirPositionAndLength) {
   EXPECT_EQ(std::string(WinDefaultFrame()), "012345678") << "nine characters at most";
   WinSetBorder(w, 1, 1, 1, 1, chars, 2);
   EXPECT_EQ(w->frame_chars[8], '9');
+  // A shorter string is not read beyond its end: the missing characters are blanks.
+  WinSetBorder(w, 1, 1, 1, 1, "ab", 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w->frame_chars), 9), "ab       ");
 }
 
 TEST_F(Stack, FitMovesTheWindowInModeZeroAndShrinksItOtherwise) {
