@@ -32,12 +32,15 @@ int32_t Hundredths() {
 
 // The speaker as the keyboard layer drives it: square wave mode on channel 2, the divisor
 // low byte first, the gate and data bits of port 61h on for the time, then port 61h as it
-// was. The wait polls the DOS clock, so its length is whole steps of that clock.
+// was. The wait polls the DOS clock, so its length is whole steps of that clock; the tone
+// starts just after a step, so that a clock following the timer tick (55 ms a step) gives
+// it a whole step rather than what is left of one.
 void Tone(uint16_t divisor, int hundredths) {
   SyOutPort(0x43, 0xB6);
   SyOutPort(0x42, bus::Lo(divisor));
   SyOutPort(0x42, bus::Hi(divisor));
   const uint8_t before = SyInPort(0x61);
+  for (const int32_t previous = Hundredths(); Hundredths() == previous;) {}
   SyOutPort(0x61, static_cast<uint8_t>(before | 0x03));
   const int32_t start = Hundredths();
   int32_t now = start;

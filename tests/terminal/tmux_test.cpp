@@ -49,7 +49,8 @@ class Terminal : public ::testing::Test {
   void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "",
                     const std::string& shown = "") {
     StartProgram(ORX_TERM_PATTERN, shown.empty() ? "VIDEO PATTERN ok" : shown, env, redirect);
-    if (shown.empty()) ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    if (!shown.empty()) return;
+    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
   }
 
   // Runs `command` the same way, recording what it writes to the terminal in the file
@@ -412,6 +413,7 @@ TEST_F(Terminal, InTheBackgroundItStopsAndFgBringsItForward) {
     SCOPED_TRACE(started_behind ? "started with &" : "Ctrl-Z, then bg");
     if (started_behind) {
       const std::string& d = pane->dir();
+      pane->RecordOutput(d + "/output");
       pane->Type("stty -g >" + d + "/before; sh -c 'exec env LC_ALL=C.UTF-8 " + ORX_TERM_PATTERN +
                  "' &\n");
     } else {
