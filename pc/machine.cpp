@@ -36,7 +36,7 @@ std::string Hex4(uint16_t value) {
 
 }  // namespace
 
-Machine::Machine(Host& host) : host_(host), memory_(bus::kMemoryBytes, 0), ports_(0x10000) {
+Machine::Machine(Host& host) : host_(host), memory_(bus::kMemoryBytes, 0) {
   if (current != nullptr) throw MachineFault("a second machine was built while one exists");
   current = this;
 
@@ -233,17 +233,30 @@ uint16_t Machine::Interrupt(uint8_t number, bus::Regs& regs) { return Enter(Vect
 uint16_t Machine::CallIsr(bus::FarPtr target, bus::Regs& regs) { return Enter(target, regs); }
 
 void Machine::MapPort(uint16_t port, PortIn in, PortOut out) {
-  ports_[port] = Port{std::move(in), std::move(out)};
+  for (Port& p : ports_) {
+    if (p.number == port) {
+      p = Port{port, std::move(in), std::move(out)};
+      return;
+    }
+  }
+  ports_.push_back(Port{port, std::move(in), std::move(out)});
+}
+
+const Machine::Port* Machine::FindPort(uint16_t port) const {
+  for (const Port& p : ports_) {
+    if (p.number == port) return &p;
+  }
+  return nullptr;
 }
 
 uint8_t Machine::In(uint16_t port) {
-  const Port& p = ports_[port];
-  return p.in ? p.in() : uint8_t{0xFF};
+  const Port* p = FindPort(port);
+  return p != nullptr && p->in ? p->in() : uint8_t{0xFF};
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
-  const Port& p = ports_[port];
-  if (p.out) p.out(value);
+  const Port* p = FindPort(port);
+  if (p != nullptr && p->out) p->out(value);
 }
 
 void Machine::IdlePoll() {

@@ -144,11 +144,13 @@ class Machine {
 
  private:
   struct Port {
+    uint16_t number;
     PortIn in;
     PortOut out;
   };
 
   const bus::Routine& RoutineAt(uint16_t seg, uint16_t off);
+  const Port* FindPort(uint16_t port) const;
   uint16_t Enter(bus::FarPtr target, bus::Regs& regs);
   void LoadProgram();
 
@@ -156,6 +158,8 @@ class Machine {
   std::vector<uint8_t> memory_;
   // A deque: a routine may define others while it runs, and adding one must not move it.
   std::deque<bus::Routine> routines_;
+  // The few mapped ports, looked up in turn: a table of every port number would hold four
+  // megabytes of empty handlers.
   std::vector<Port> ports_;
   std::map<uintptr_t, bus::FarPtr> program_routines_;
   bus::ProgramLayout program_{};
