@@ -2,12 +2,18 @@
 #include "bus.h"
 
 #include <array>
+#include <cstdlib>
 
 #include "machine.h"
 
 namespace bus {
 
-uint8_t* Memory() { return pc::Machine::Current().memory(); }
+uint8_t* current_memory = nullptr;
+
+void NoMachine() {
+  pc::Machine::Current();  // reports the use with no machine and aborts
+  std::abort();
+}
 
 uint16_t Interrupt(uint8_t number, Regs& regs) {
   return pc::Machine::Current().Interrupt(number, regs);

@@ -39,6 +39,7 @@ std::string Hex4(uint16_t value) {
 Machine::Machine(Host& host) : host_(host), memory_(bus::kMemoryBytes, 0) {
   if (current != nullptr) throw MachineFault("a second machine was built while one exists");
   current = this;
+  bus::current_memory = memory_.data();
 
   dummy_index_ = AddRoutine([](bus::Cpu&) { return bus::Next::Return; });
   hook_entry_index_ = AddRoutine([this](bus::Cpu& cpu) { return HookEntry(*this, cpu); });
@@ -57,7 +58,10 @@ Machine::Machine(Host& host) : host_(host), memory_(bus::kMemoryBytes, 0) {
 }
 
 Machine::~Machine() {
-  if (current == this) current = nullptr;
+  if (current == this) {
+    current = nullptr;
+    bus::current_memory = nullptr;
+  }
 }
 
 Machine& Machine::Current() {
@@ -181,21 +185,7 @@ const bus::Routine& Machine::RoutineAt(uint16_t seg, uint16_t off) {
   return routines_[index];
 }
 
-void Machine::Push(bus::Cpu& cpu, uint16_t value) {
-  const uint16_t before = cpu.sp;
-  cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
-  // The program's own stack sits above its heap; a private stack lives inside the heap.
-  if (cpu.ss == program_.data_seg && before >= program_.heap_end && cpu.sp < program_.heap_end) {
-    Fault("the program's stack overflowed into its heap");
-  }
-  bus::Poke16(cpu.ss, cpu.sp, value);
-}
-
-uint16_t Machine::Pop(bus::Cpu& cpu) {
-  const uint16_t value = bus::Peek16(cpu.ss, cpu.sp);
-  cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
-  return value;
-}
+void Machine::StackOverflow() { Fault("the program's stack overflowed into its heap"); }
 
 // Only trivially destructible objects live in the frames between the program and the
 // routines it reaches: a trapped error unwinds them with a non-local jump.

@@ -102,8 +102,21 @@ class Machine {
   uint16_t Interrupt(uint8_t number, bus::Regs& regs);
   uint16_t CallIsr(bus::FarPtr target, bus::Regs& regs);
   void Execute(bus::Cpu& cpu);
-  void Push(bus::Cpu& cpu, uint16_t value);
-  uint16_t Pop(bus::Cpu& cpu);
+  // Inline: an interrupt through a hook moves a dozen words.
+  void Push(bus::Cpu& cpu, uint16_t value) {
+    const uint16_t before = cpu.sp;
+    cpu.sp = static_cast<uint16_t>(cpu.sp - 2);
+    // The program's own stack sits above its heap; a private stack lives inside the heap.
+    if (cpu.ss == program_.data_seg && before >= program_.heap_end && cpu.sp < program_.heap_end) {
+      StackOverflow();
+    }
+    bus::Poke16(cpu.ss, cpu.sp, value);
+  }
+  uint16_t Pop(bus::Cpu& cpu) {
+    const uint16_t value = bus::Peek16(cpu.ss, cpu.sp);
+    cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
+    return value;
+  }
   bus::FarPtr stack() const { return live_stack_; }
   void set_stack(bus::FarPtr ss_sp) { live_stack_ = ss_sp; }
 
@@ -151,6 +164,7 @@ class Machine {
 
   const bus::Routine& RoutineAt(uint16_t seg, uint16_t off);
   const Port* FindPort(uint16_t port) const;
+  [[noreturn]] void StackOverflow();
   uint16_t Enter(bus::FarPtr target, bus::Regs& regs);
   void LoadProgram();
 

@@ -64,7 +64,14 @@ struct ProgramLayout {
   uint16_t stack_top;
 };
 
-uint8_t* Memory();  // kMemoryBytes bytes, little-endian words
+// The memory of the machine that exists, null while none does. Memory() is inline because
+// every byte the program reads or writes passes through it.
+extern uint8_t* current_memory;
+[[noreturn]] void NoMachine();
+inline uint8_t* Memory() {  // kMemoryBytes bytes, little-endian words
+  if (current_memory == nullptr) NoMachine();
+  return current_memory;
+}
 inline uint32_t Linear(uint16_t seg, uint16_t off) { return (uint32_t{seg} << 4) + off; }
 inline uint8_t* At(uint16_t seg, uint16_t off) { return Memory() + Linear(seg, off); }
 inline uint8_t Peek8(uint16_t seg, uint16_t off) { return *At(seg, off); }
