@@ -1,0 +1,464 @@
+// The real program in a tmux pane of 80 x 25, attacked from every side it has: random keys
+// and random standard input at instants from 1901 to 2100, hostile command lines, the
+// terminal hung up under it, a full output pipe, a storm of resizes, suspension, and the
+// system clock's extremes. Each run must end through the program's own exit (F10, then y)
+// with status 0, or through the signal's promised status, with the terminal as it was
+// found and nothing on standard error (where the sanitizers report).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_run.h"
+#include "dos_clock.h"
+#include "tmux_pane.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A word for the shell, inside single quotes.
+std::string Quoted(const std::string& word) {
+  std::string q = "'";
+  for (const char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+bool FaketimeAvailable() { return std::system("command -v faketime >/dev/null 2>&1") == 0; }
+
+class Robust : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxPane::Available()) GTEST_SKIP() << "tmux or dash is not installed";
+    pane = std::make_unique<TmuxPane>(80, 25);
+    ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
+        << pane->last();
+  }
+
+  // Starts the program from the shell with these words, in the UTC zone so that the local
+  // time is the instant faked (`faketime`, libfaketime's format, or none). Standard error
+  // goes to a file; `redirect` follows the command.
+  void Start(const std::vector<std::string>& words, const std::string& faketime = "",
+             const std::string& redirect = "") {
+    const std::string& d = pane->dir();
+    std::string script = "echo $$ >" + d + "/pid\nexec env LC_ALL=C.UTF-8 TZ=UTC";
+    // libfaketime is loaded ahead of the sanitizer runtime, which must be told it may be.
+    if (!faketime.empty()) {
+      script +=
+          " ASAN_OPTIONS=verify_asan_link_order=0 FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f " +
+          Quoted(faketime);
+    }
+    script += std::string(" ") + ORX_ORRERIX;
+    for (const std::string& w : words) script += " " + Quoted(w);
+    script += " 2>" + d + "/err " + redirect + "\n";
+    WriteFile(d + "/run.sh", script);
+    pane->Type("stty -g >" + d + "/before; sh " + d + "/run.sh\n");
+    ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); })) << pane->last();
+    pid = std::stoi(ReadFile(d + "/pid"));
+  }
+
+  bool Alive() const { return pid > 0 && kill(pid, 0) == 0; }
+
+  // From any state to the exit prompt and out: Esc leaves the clock or the entry, F10 asks.
+  // A key typed while a state is starting is flushed, so the pair is sent until the prompt
+  // shows.
+  bool ExitThroughTheMenu() {
+    const bool asked = Eventually(
+        [&] {
+          pane->Keys({"Escape"});
+          std::this_thread::sleep_for(std::chrono::milliseconds(60));  // Esc alone, not Alt
+          pane->Keys({"F10"});
+          return pane->WaitForText("Exit?", 1000);
+        },
+        60000);
+    if (!asked) return false;
+    pane->Type("y");
+    return Eventually([&] { return !Alive(); }, 30000);
+  }
+
+  // The status the shell saw, and the terminal's modes after it.
+  int ShellStatus() {
+    const std::string& d = pane->dir();
+    pane->Type("echo \"st\"\"atus=$?\"; stty -g >" + d + "/after\n");
+    static const std::regex status("(^|\n)status=([0-9]+)");
+    EXPECT_TRUE(pane->WaitFor([](const std::string& s) { return std::regex_search(s, status); },
+                              false, true))
+        << pane->last();
+    EXPECT_TRUE(Eventually([&] { return !ReadFile(d + "/after").empty(); }));
+    std::smatch m;
+    if (!std::regex_search(pane->last(), m, status)) return -1;
+    return std::stoi(m[2]);
+  }
+
+  void ExpectCleanEnd(int status) {
+    EXPECT_EQ(ShellStatus(), status);
+    EXPECT_EQ(ReadFile(pane->dir() + "/after"), ReadFile(pane->dir() + "/before"));
+    EXPECT_EQ(pane->Display("#{alternate_on},#{cursor_flag}"), "0,1");
+    EXPECT_EQ(ReadFile(pane->dir() + "/err"), "") << "standard error";
+  }
+
+  std::unique_ptr<TmuxPane> pane;
+  pid_t pid = -1;
+};
+
+// ---- Random keys and input at instants far apart -------------------------------------
+
+// Every key the terminal decoder knows by name, with Shift, Ctrl and Alt; not y or Y, which
+// would take the exit the run keeps for its end, nor the keys the terminal turns into
+// signals (Ctrl-C, Ctrl-Z, Ctrl-\), which the fault tests send.
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> keys;
+  const std::vector<std::string> named = {"Up",   "Down",  "Left",   "Right", "Home",   "End",
+                                          "IC",   "DC",    "PPage",  "NPage", "BSpace", "Tab",
+                                          "BTab", "Enter", "Escape", "Space"};
+  for (int f = 1; f <= 12; ++f) keys.push_back("F" + std::to_string(f));
+  keys.insert(keys.end(), named.begin(), named.end());
+  const size_t plain = keys.size();
+  for (size_t i = 0; i < plain; ++i) {
+    for (const char* mod : {"S-", "C-", "M-"}) keys.push_back(mod + keys[i]);
+  }
+  for (char c = 'a'; c <= 'z'; ++c) {
+    if (c == 'y') continue;
+    keys.push_back(std::string(1, c));
+    keys.push_back(std::string("M-") + c);
+    if (c != 'c' && c != 'z') keys.push_back(std::string("C-") + c);
+  }
+  for (const char* k : {"0", "5", "9", "-", "+", ".", ",", "/", "=", "[", "]", ";"}) {
+    keys.emplace_back(k);
+  }
+  return keys;
+}
+
+// Random bytes without y, Y and the signal keys, as a key string for tmux's -H.
+std::vector<std::string> RandomBytesHex(std::mt19937& rng, int n) {
+  std::vector<std::string> hex;
+  std::uniform_int_distribution<int> byte(0, 255);
+  while (static_cast<int>(hex.size()) < n) {
+    const int b = byte(rng);
+    if (b == 'y' || b == 'Y' || b == 3 || b == 0x1A || b == 0x1C) continue;
+    char text[4];
+    std::snprintf(text, sizeof text, "%02x", b);
+    hex.emplace_back(text);
+  }
+  return hex;
+}
+
+struct Instant {
+  const char* name;
+  const char* faketime;  // libfaketime: '@' starts the clock there and lets it run
+};
+
+class RandomRun : public Robust, public ::testing::WithParamInterface<Instant> {};
+
+void PrintTo(const Instant& i, std::ostream* os) { *os << i.name; }
+
+constexpr Instant kInstants[] = {
+    {"Y1901", "@1901-07-04 10:00:00"}, {"Y1902", "@1902-01-01 00:00:01"},
+    {"Y1969", "@1969-12-31 23:59:50"}, {"Y1990", "@1990-03-15 12:00:00"},
+    {"Y2000", "@2000-02-29 23:59:55"}, {"Y2037", "@2037-12-31 23:59:50"},
+    {"Y2038", "@2038-01-19 03:14:00"}, {"Y2100", "@2100-02-28 23:59:50"},
+};
+constexpr int kInstantCount = sizeof kInstants / sizeof kInstants[0];
+
+TEST_P(RandomRun, NeverCrashesNorHangsAndEndsThroughItsExit) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  const uint32_t seed = static_cast<uint32_t>(std::random_device{}());
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  // Standard input: random bytes, read as keys before the keyboard until they run dry.
+  std::string input;
+  for (const std::string& h : RandomBytesHex(rng, 400)) {
+    input += static_cast<char>(std::stoi(h, nullptr, 16));
+  }
+  WriteFile(pane->dir() + "/stdin", input);
+  Start({"8", "149.62", "0"}, GetParam().faketime, "<" + pane->dir() + "/stdin");
+  ASSERT_TRUE(pane->WaitForText("LOCAL TIME")) << pane->last();
+
+  const std::vector<std::string> keys = KeyNames();
+  std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
+  std::uniform_int_distribution<int> burst(1, 8);
+  const auto seconds = std::max(2, ORX_ROBUST_SECONDS / kInstantCount);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+      std::vector<std::string> args = {"-H"};
+      for (const std::string& h : RandomBytesHex(rng, burst(rng))) args.push_back(h);
+      pane->Keys(args);
+    } else {
+      std::vector<std::string> names;
+      for (int i = burst(rng); i > 0; --i) names.push_back(keys[pick(rng)]);
+      pane->Keys(names);
+    }
+    ASSERT_TRUE(Alive()) << pane->Capture();
+  }
+  ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
+  ExpectCleanEnd(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Instants, RandomRun, ::testing::ValuesIn(kInstants),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- Hostile command lines -------------------------------------------------------------
+
+struct CommandLine {
+  const char* name;
+  std::vector<std::string> words;
+  const char* shown;  // the screen the start-up rules give
+};
+
+constexpr char kMain[] = "Real Time Clock";
+constexpr char kUsage[] = "Syntax: ORRERIX [gmt offset] [longitude] [bios]";
+constexpr char kOffset[] = "GMT Time Offset Greater Than 24 Hours";
+constexpr char kLongitude[] = "Site Longitude Greater Than 360 Degrees";
+constexpr char kMethod[] = "Non Valid BIOS Mode Selected.";
+
+std::vector<CommandLine> HostileCommandLines() {
+  return {
+      // A DOS command tail holds 126 characters: a longer word fills it alone.
+      {"VeryLongWords", {std::string(100000, '7'), std::string(50000, '7'), "0"}, kUsage},
+      {"LongWordsThatFit", {std::string(60, '1'), std::string(60, 'q'), "0"}, kOffset},
+      {"ThreeThousandWords", std::vector<std::string>(3000, "8"), kUsage},
+      {"NonAsciiBytes", {"\xff\xfe", "\xc3\xa9\x80", "\x9b\x1b[2J"}, kMain},
+      {"Nan", {"nan", "nan", "nan"}, kMain},
+      {"Inf", {"inf", "-inf", "0"}, kMain},
+      {"MinusZero", {"-0", "-0", "-0"}, kMain},
+      {"TooLargeOffset", {"1e400", "0", "0"}, kOffset},
+      {"TooLargeLongitude", {"8", "-1e400", "0"}, kLongitude},
+      {"JustAboveTheBound", {"24.0000000001", "0", "0"}, kOffset},
+      {"LeadingBlanks", {"   8", "   149.62", "   0"}, kMain},
+      {"TrailingText", {"8abc", "149.62xyz", "0abc"}, kMain},
+      {"MethodBeyondSixteenBits", {"8", "149.62", "70000"}, kMethod},
+  };
+}
+
+void PrintTo(const CommandLine& c, std::ostream* os) { *os << c.name; }
+
+class HostileCommandLine : public Robust, public ::testing::WithParamInterface<CommandLine> {};
+
+TEST_P(HostileCommandLine, GivesTheStartUpScreenAndExitsWithZeroAfterAKey) {
+  Start(GetParam().words);
+  ASSERT_TRUE(pane->WaitForText(GetParam().shown)) << pane->last();
+  if (std::string(GetParam().shown) == kMain) {
+    ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
+  } else {
+    ASSERT_TRUE(pane->WaitForText("Press any key to exit")) << pane->last();
+    pane->Type("k");
+    ASSERT_TRUE(Eventually([&] { return !Alive(); })) << pane->last();
+  }
+  ExpectCleanEnd(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileCommandLine, ::testing::ValuesIn(HostileCommandLines()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- Faults of the host ----------------------------------------------------------------
+
+enum class State { kMenu, kClock, kEntry };
+
+// Brings the program from its start-up into `state`.
+void Enter(TmuxPane& pane, State state) {
+  ASSERT_TRUE(pane.WaitForText(kMain)) << pane.last();
+  if (state == State::kMenu) return;
+  // The menu hides the title; the clock and the entry show it again.
+  const std::string key = state == State::kClock ? "F1" : "F2";
+  const std::string shown = state == State::kClock ? "ASTRONOMICAL TIMES" : "USER INPUT TIME";
+  ASSERT_TRUE(Eventually([&] {
+    pane.Keys({key});
+    return pane.WaitForText(shown, 1000);
+  })) << pane.last();
+}
+
+class HangUp : public Robust, public ::testing::WithParamInterface<State> {};
+
+// The terminal's hang-up signal ends the program with 128 + 1, the terminal given back.
+TEST_P(HangUp, EndsWithTheSignalsStatusAndTheTerminalRestored) {
+  Start({"8", "149.62", "0"});
+  Enter(*pane, GetParam());
+  ASSERT_EQ(kill(pid, SIGHUP), 0);
+  ASSERT_TRUE(Eventually([&] { return !Alive(); })) << pane->last();
+  ExpectCleanEnd(128 + SIGHUP);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, HangUp,
+                         ::testing::Values(State::kMenu, State::kClock, State::kEntry),
+                         [](const auto& p) {
+                           return p.param == State::kMenu    ? std::string("InTheMenu")
+                                  : p.param == State::kClock ? std::string("InTheClock")
+                                                             : std::string("InTheEntry");
+                         });
+
+// The pane itself goes away under the running clock: the program must not stay behind.
+TEST_F(Robust, TerminalClosedUnderTheClockEndsTheProgram) {
+  Start({"8", "149.62", "0"});
+  Enter(*pane, State::kClock);
+  const pid_t program = pid;
+  pane.reset();  // the server dies and closes the terminal's master side
+  EXPECT_TRUE(Eventually([&] { return kill(program, 0) != 0; }, 30000));
+}
+
+// Standard output a full pipe that nobody reads: the final screen is dropped rather than
+// holding up the exit.
+TEST_F(Robust, FullOutputPipeDoesNotHoldUpTheExit) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string block(4096, 'x');
+  while (write(fds[1], block.data(), block.size()) > 0) {}
+  Start({"8", "149.62", "0"}, "",
+        ">/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fds[1]));
+  Enter(*pane, State::kClock);
+  ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
+  ExpectCleanEnd(0);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// 200 resizes in about two seconds while the clock runs; back at 80 x 25 the whole screen
+// is there again and the program answers.
+TEST_F(Robust, ResizeStormInTheClock) {
+  Start({"8", "149.62", "0"});
+  Enter(*pane, State::kClock);
+  const auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < 200; ++i) {
+    pane->Resize(i % 2 == 0 ? 60 + i % 40 : 80, i % 3 == 0 ? 15 : 25 + i % 5);
+    std::this_thread::sleep_until(began + std::chrono::milliseconds(10 * (i + 1)));
+  }
+  pane->Resize(80, 25);
+  ASSERT_TRUE(pane->WaitFor([](const std::string& s) {
+    return s.find("ASTRONOMICAL TIMES") != std::string::npos &&
+           s.find("SIDEREAL TIME") != std::string::npos && s.find("AU:") != std::string::npos;
+  })) << pane->last();
+  ASSERT_TRUE(Alive());
+  ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
+  ExpectCleanEnd(0);
+}
+
+// Ctrl-Z in the clock stops it with the terminal given back; fg sets the terminal up again,
+// repaints, and the seconds go on.
+TEST_F(Robust, SuspendAndResumeInTheClock) {
+  Start({"8", "149.62", "0"});
+  Enter(*pane, State::kClock);
+  pane->Keys({"C-z"});
+  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->last();
+  EXPECT_EQ(pane->Display("#{alternate_on}"), "0");
+  pane->Type("fg\n");
+  ASSERT_TRUE(pane->WaitForText("ASTRONOMICAL TIMES")) << pane->last();
+  // The local time panel's clock, row 9.
+  const auto clock_text = [&] {
+    std::istringstream rows(pane->Capture());
+    std::string row;
+    for (int i = 0; i <= 9 && std::getline(rows, row);) ++i;
+    return row;
+  };
+  const std::string first = clock_text();
+  EXPECT_TRUE(Eventually([&] { return clock_text() != first; })) << first;
+  ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
+  ExpectCleanEnd(0);
+}
+
+// ---- The system clock's extremes -------------------------------------------------------
+
+struct Extreme {
+  const char* name;
+  int year, month, day, hour, minute, second;
+};
+
+void PrintTo(const Extreme& e, std::ostream* os) { *os << e.name; }
+
+class ClockExtreme : public Robust, public ::testing::WithParamInterface<Extreme> {};
+
+constexpr Extreme kExtremes[] = {
+    {"Epoch", 1970, 1, 1, 0, 0, 0},           {"LastSigned32", 2038, 1, 19, 3, 14, 7},
+    {"AfterSigned32", 2038, 1, 19, 3, 14, 8}, {"Year2040", 2040, 6, 1, 12, 0, 0},
+    {"LastOf1999", 1999, 12, 31, 23, 59, 59}, {"Feb28Of1900", 1900, 2, 28, 12, 0, 0},
+    {"Mar1Of1900", 1900, 3, 1, 12, 0, 0},     {"Feb28Of2000", 2000, 2, 28, 12, 0, 0},
+    {"Feb29Of2000", 2000, 2, 29, 12, 0, 0},   {"Mar1Of2000", 2000, 3, 1, 12, 0, 0},
+    {"Feb28Of2100", 2100, 2, 28, 12, 0, 0},   {"Mar1Of2100", 2100, 3, 1, 12, 0, 0},
+};
+
+// Rows as tmux shows them: trailing blanks cut, no blank rows at the end.
+std::string Trimmed(const std::string& screen) {
+  std::string trimmed;
+  std::istringstream rows(screen);
+  for (std::string row; std::getline(rows, row);) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    trimmed += row + "\n";
+  }
+  while (trimmed.size() > 1 && trimmed[trimmed.size() - 2] == '\n') trimmed.pop_back();
+  return trimmed;
+}
+
+// The start-up screen of the program on the test machine at this local time.
+std::string StartUpScreen(const pc::LocalTime& t) {
+  app_test::AppScript script;
+  script.script = [&](pc::HeadlessHost& host) {
+    host.SetTime(t);
+    app_test::Snapshot(host);
+    app_test::Exit(host);
+  };
+  const app_test::AppRun run = app_test::RunApp(script);
+  return run.shots.size() == 1 ? Trimmed(run.shots[0].Utf8()) : "no screen: " + run.fault;
+}
+
+// The real program with the system clock set to the instant shows the start-up screen that
+// the program gives on the test machine at that local time, cell for cell; or the one of
+// the second after, when its start took it over a second's end.
+TEST_P(ClockExtreme, ShowsWhatTheProgramGivesForThatInstant) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  const Extreme& e = GetParam();
+  pc::LocalTime t{};
+  t.year = static_cast<int16_t>(e.year);
+  t.month = static_cast<uint8_t>(e.month);
+  t.day = static_cast<uint8_t>(e.day);
+  t.hour = static_cast<uint8_t>(e.hour);
+  t.minute = static_cast<uint8_t>(e.minute);
+  t.second = static_cast<uint8_t>(e.second);
+  const std::string at = StartUpScreen(t);
+  const std::string after = StartUpScreen(pc::LocalFromMicros(pc::MicrosFromLocal(t) + 1'000'000));
+
+  char instant[32];
+  std::snprintf(instant, sizeof instant, "@%04d-%02d-%02d %02d:%02d:%02d", e.year, e.month, e.day,
+                e.hour, e.minute, e.second);
+  Start({"8", "149.62", "0"}, instant);
+  ASSERT_TRUE(pane->WaitFor([&](const std::string& s) {
+    const std::string shown = Trimmed(s);
+    return shown == at || shown == after;
+  })) << pane->last()
+      << "\nwanted:\n"
+      << at;
+  ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
+  ExpectCleanEnd(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClockExtreme, ::testing::ValuesIn(kExtremes),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The running clock carries the last second of 1999 into 2000.
+TEST_F(Robust, TheClockCarriesTheLastSecondOf1999Into2000) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  Start({"8", "149.62", "0"}, "@1999-12-31 23:59:58");
+  Enter(*pane, State::kClock);
+  ASSERT_TRUE(pane->WaitForText("January  1, 2000")) << pane->last();
+  ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
+  ExpectCleanEnd(0);
+}
+
+}  // namespace
