@@ -78,7 +78,10 @@ LocalTime Dos::ReadClock() {
   const int64_t local_us = host.LocalMicros();
   const int64_t tick_us = TickStartMicros(local_us);
   const int64_t next_us = NextTickMicros(local_us);
-  machine_.SawClock(tick_us, mono_ns + static_cast<uint64_t>(next_us - local_us) * 1000);
+  const int64_t within_us = (local_us % 1'000'000 + 1'000'000) % 1'000'000;
+  const int64_t second_us = local_us - within_us + 1'000'000;
+  machine_.SawClock(tick_us, mono_ns + static_cast<uint64_t>(next_us - local_us) * 1000,
+                    mono_ns + static_cast<uint64_t>(second_us - local_us) * 1000);
   return LocalFromMicros(tick_us);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "bios_data.h"
@@ -27,6 +28,15 @@ constexpr uint16_t kProgramFlags = 0x0002 | bus::kInterruptEnable;
 
 // A chain of jumps this long without a return is a loop in the vectors.
 constexpr unsigned kMaxJumps = 100000;
+
+// What a program shows: the BIOS data area and both adapters' text memory.
+struct Watched {
+  uint32_t at, size;
+};
+constexpr Watched kWatched[] = {{uint32_t{map::kBiosDataSeg} << 4, 0x100},
+                                {uint32_t{map::kMonoTextSeg} << 4, 0x1000},
+                                {uint32_t{map::kColourTextSeg} << 4, 0x4000}};
+constexpr size_t kWatchedBytes = 0x100 + 0x1000 + 0x4000;
 
 std::string Hex4(uint16_t value) {
   char text[8];
@@ -245,15 +255,18 @@ uint8_t Machine::In(uint16_t port) {
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
+  idle_out_ = true;
   const Port* p = FindPort(port);
   if (p != nullptr && p->out) p->out(value);
 }
 
 void Machine::IdlePoll() {
   const bool changed = idle_changed_;
-  const uint64_t deadline_ns = idle_next_ns_;
+  const uint64_t deadline_ns = ClockSleepDeadline();
   idle_changed_ = false;
   idle_next_ns_ = Host::kNoDeadline;
+  idle_next_second_ns_ = Host::kNoDeadline;
+  idle_retrace_ = false;
   // The poll after a change runs the program's loop on what changed; only the one after
   // that shows the loop sees nothing new.
   if (changed || deadline_ns != Host::kNoDeadline) {
@@ -272,15 +285,51 @@ void Machine::SleepOnInput(uint64_t deadline_ns) {
   }
 }
 
-void Machine::SawClock(int64_t tick_us, uint64_t next_ns) {
+void Machine::SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns) {
   if (tick_us != seen_tick_us_) idle_changed_ = true;
   seen_tick_us_ = tick_us;
   idle_next_ns_ = std::min(idle_next_ns_, next_ns);
+  idle_next_second_ns_ = std::min(idle_next_second_ns_, next_second_ns);
+}
+
+// A program that polls the keyboard and reads the DOS clock, that has changed its screen
+// on the tick that starts a second and on no other tick, and that the last kQuietTicks
+// ticks have left as it was (screen and ports), is shown the clock a second at a time: it
+// sleeps to the next second instead of the next tick, as if its pass took that long. A
+// clock of whole seconds so wakes once a second instead of eighteen times; a change on any
+// other tick, or a look at the retrace, brings the ticks back.
+uint64_t Machine::ClockSleepDeadline() {
+  if (idle_changed_ || idle_next_ns_ == Host::kNoDeadline) return idle_next_ns_;
+  const bool first = idle_screen_.empty();  // nothing to compare with yet
+  if (first) idle_screen_.resize(kWatchedBytes);
+  bool same = !idle_out_ && !first;
+  uint8_t* copy = idle_screen_.data();
+  for (const Watched& w : kWatched) {
+    if (first || std::memcmp(copy, memory_.data() + w.at, w.size) != 0) {
+      same = false;
+      std::memcpy(copy, memory_.data() + w.at, w.size);
+    }
+    copy += w.size;
+  }
+  const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
+  if (first || idle_retrace_ || (!same && !second_starts)) {
+    idle_quiet_ticks_ = 0;
+    idle_shows_seconds_ = false;
+  } else if (!same) {
+    idle_shows_seconds_ = true;
+  } else if (idle_quiet_ticks_ < kQuietTicks) {
+    ++idle_quiet_ticks_;
+  }
+  idle_out_ = false;
+  return idle_shows_seconds_ && idle_quiet_ticks_ == kQuietTicks
+             ? std::max(idle_next_ns_, idle_next_second_ns_)
+             : idle_next_ns_;
 }
 
 void Machine::SawRetrace(uint64_t phase, uint64_t next_ns) {
   if (phase != seen_phase_) idle_changed_ = true;
   seen_phase_ = phase;
+  idle_retrace_ = true;
   idle_next_ns_ = std::min(idle_next_ns_, next_ns);
 }
 

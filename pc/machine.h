@@ -50,6 +50,10 @@ struct RunResult {
 // so a hook that looks at the clock shows itself within 30 polls.
 inline constexpr unsigned kQuietPolls = 40;
 
+// Ticks in a row that leave the screen and the ports as they were before a program that
+// shows the clock's seconds is shown the clock a second at a time.
+inline constexpr unsigned kQuietTicks = 3;
+
 // Exit status of a run that ended on a machine fault.
 inline constexpr int kFaultStatus = 70;
 
@@ -141,10 +145,16 @@ class Machine {
   // Faults when no deadline is given and no input can ever come.
   void SleepOnInput(uint64_t deadline_ns);
   // A key or a byte of input arrived, or the program took one.
-  void InputArrived() { idle_changed_ = true; }
+  // What it does next may differ from what it did, so the clock goes back to ticks.
+  void InputArrived() {
+    idle_changed_ = true;
+    idle_shows_seconds_ = false;
+    idle_quiet_ticks_ = 0;
+  }
   // The program read the DOS clock on the tick that starts at `tick_us` (local time); the
-  // next one starts at `next_ns` on the monotonic clock.
-  void SawClock(int64_t tick_us, uint64_t next_ns);
+  // next one starts at `next_ns` on the monotonic clock, and the next second at
+  // `next_second_ns`.
+  void SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns);
   // The program read the adapter's status in this phase of the frame, which ends at
   // `next_ns`.
   void SawRetrace(uint64_t phase, uint64_t next_ns);
@@ -165,6 +175,7 @@ class Machine {
   const bus::Routine& RoutineAt(uint16_t seg, uint16_t off);
   const Port* FindPort(uint16_t port) const;
   [[noreturn]] void StackOverflow();
+  uint64_t ClockSleepDeadline();
   uint16_t Enter(bus::FarPtr target, bus::Regs& regs);
   void LoadProgram();
 
@@ -187,6 +198,14 @@ class Machine {
   bool idle_changed_ = true;
   uint64_t idle_next_ns_ = Host::kNoDeadline;
   unsigned idle_quiet_polls_ = 0;
+  // The clock a second at a time (ClockSleepDeadline): the screen as the last sleep left
+  // it, whether a port was written or the retrace read since, and the quiet ticks in a row.
+  uint64_t idle_next_second_ns_ = Host::kNoDeadline;
+  bool idle_out_ = false;
+  bool idle_retrace_ = false;
+  unsigned idle_quiet_ticks_ = 0;
+  bool idle_shows_seconds_ = false;  // the screen has changed only when a second started
+  std::vector<uint8_t> idle_screen_;
   int64_t seen_tick_us_ = INT64_MIN;
   uint64_t seen_phase_ = UINT64_MAX;
 

@@ -121,6 +121,47 @@ TEST_F(MachineTest, PollingLoopThatReadsTheClockSleepsFromTickToTick) {
   }
 }
 
+// A clock that shows the seconds, then (after a key) one that shows the hundredths, each for
+// five seconds of the clock. The first changes its screen only as a second starts: after
+// its first second it wakes once a second, and still shows every second as it starts. The
+// second changes its screen on every tick and sees every tick.
+TEST_F(MachineTest, ClockOfWholeSecondsWakesOnceASecond) {
+  for (const bool hundredths : {false, true}) {
+    SCOPED_TRACE(hundredths ? "hundredths" : "seconds");
+    host.SetClockStep(0);
+    host.SetTime(1990, 3, 15, 12, 0, 0);
+    if (hundredths) {  // the key that switches the clock over
+      host.Key(0x1C0D);
+      ASSERT_TRUE(KeyWaits(0x16));
+      Call(0x16, 0x0000);
+    }
+    std::vector<int> shown;  // second * 100 + hundredths, as each pass first shows it
+    int passes = 0;
+    for (; passes < 10'000; ++passes) {
+      ASSERT_FALSE(KeyWaits(0x16));
+      const bus::Regs now = Call(0x21, 0x2C00);
+      if (bus::Hi(now.dx) >= 5) break;
+      const int value = bus::Hi(now.dx) * 100 + (hundredths ? bus::Lo(now.dx) : 0);
+      const int digits = hundredths ? bus::Lo(now.dx) : bus::Hi(now.dx);
+      bus::Poke16(0xB800, 0, static_cast<uint16_t>(0x0730 + digits / 10));
+      bus::Poke16(0xB800, 2, static_cast<uint16_t>(0x0730 + digits % 10));
+      if (shown.empty() || shown.back() != value) {
+        shown.push_back(value);
+        // A second shows on the tick that starts it.
+        if (!hundredths) {
+          EXPECT_EQ(bus::Lo(now.dx), 0) << "second " << value / 100;
+        }
+      }
+    }
+    if (hundredths) {
+      EXPECT_EQ(shown.size(), 5u * 19u);
+    } else {
+      EXPECT_EQ(shown.size(), 5u);
+      EXPECT_LE(passes, 2 * 19 + 2 * 5) << "the first second tick by tick, then one wake each";
+    }
+  }
+}
+
 // Likewise for a loop that watches the adapter's status: it wakes at each edge of the
 // vertical retrace and sees every retrace.
 TEST_F(MachineTest, PollingLoopThatReadsTheStatusSleepsFromEdgeToEdge) {

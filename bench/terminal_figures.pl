@@ -1,0 +1,222 @@
+#!/usr/bin/perl
+# The program as its users run it: in tmux at 80 x 25, beside tty-clock -s -c in a pane of
+# its own in the same run. Everything either of them writes to its terminal is stamped with
+# the host's real-time clock as tmux passes it on (pipe-pane), so the figures are what the
+# terminal receives:
+#
+#   start-up      exec to the last byte of the first complete screen
+#   cpu           the kernel's count of the process's time on a CPU (/proc/<pid>/schedstat)
+#                 over FIGURE_SECONDS in the clock and as long in the menu
+#   second phase  how far from the host clock's second each change of the seconds reaches
+#                 the terminal
+#   bytes         bytes a second to the terminal, in the clock and in the menu
+#   key latency   from tmux being told to type a key to the first byte of the answer (keys go
+#                 through a control-mode client, so no tmux process starts in between)
+#   peak RSS      VmHWM at the end
+#
+# Each figure is printed beside its target.
+#
+#   bench/terminal_figures.pl [path/to/orrerix]       (FIGURE_SECONDS=30 by default)
+use strict;
+use warnings;
+use File::Temp qw(tempdir);
+use Time::HiRes qw(clock_gettime CLOCK_REALTIME sleep);
+
+my $program = shift // 'build/orrerix';
+-x $program or die "no program at $program; build it first (make build)\n";
+system('command -v tty-clock >/dev/null') == 0 or die "tty-clock is not installed\n";
+my $seconds = $ENV{FIGURE_SECONDS} // 30;
+my $keys = $ENV{FIGURE_KEYS} // 20;
+
+my $dir = tempdir(CLEANUP => 1);
+my $socket = "orx-figures-$$";
+my @tmux = ('tmux', '-L', $socket, '-f', '/dev/null');
+delete $ENV{TMUX};
+
+sub tmux { system(@tmux, @_) == 0 or die "tmux @_ failed\n"; }
+sub tmux_out { my $cmd = join ' ', map { "'$_'" } @tmux, @_; return `$cmd`; }
+sub now_ns { return int(clock_gettime(CLOCK_REALTIME) * 1e9); }
+
+# The stamper: each chunk tmux hands on, as "<ns> <bytes>", and the bytes themselves.
+open(my $sf, '>', "$dir/stamp.pl") or die;
+print $sf <<'EOF';
+use Time::HiRes qw(clock_gettime CLOCK_REALTIME);
+open(my $log, '>>', $ARGV[0]) or die; $log->autoflush(1);
+open(my $raw, '>>', $ARGV[1]) or die; $raw->autoflush(1); binmode $raw; binmode STDIN;
+while (my $n = sysread(STDIN, my $buf, 65536)) {
+  printf $log "%d %d\n", int(clock_gettime(CLOCK_REALTIME) * 1e9), $n;
+  print $raw $buf;
+}
+EOF
+close $sf;
+
+# Starts `command` in a session of its own once its output is being stamped; returns the
+# process id and the moment just before the exec.
+sub start {
+  my ($name, $command) = @_;
+  tmux('new-session', '-d', '-s', $name, '-x', '80', '-y', '25',
+       "sh -c 'read go; date +%s%N >$dir/$name.t0; exec env LC_ALL=C.UTF-8 $command'");
+  tmux('pipe-pane', '-O', '-t', $name, "exec perl $dir/stamp.pl $dir/$name.log $dir/$name.raw");
+  sleep 0.2;
+  tmux('send-keys', '-t', $name, 'Enter');
+  my $pid = tmux_out('display', '-p', '-t', $name, '#{pane_pid}');
+  chomp $pid;
+  return $pid;
+}
+
+sub capture { return tmux_out('capture-pane', '-p', '-t', shift); }
+
+sub wait_for {
+  my ($name, $text, $timeout) = @_;
+  my $end = time + ($timeout // 15);
+  while (time < $end) {
+    return 1 if index(capture($name), $text) >= 0;
+    sleep 0.01;
+  }
+  return 0;
+}
+
+sub cpu_ns {
+  open(my $f, '<', "/proc/$_[0]/schedstat") or return 0;
+  my ($ns) = split ' ', <$f>;
+  return $ns;
+}
+
+sub peak_rss_kb {
+  open(my $f, '<', "/proc/$_[0]/status") or return 0;
+  while (<$f>) { return $1 if /^VmHWM:\s+(\d+)/; }
+  return 0;
+}
+
+sub chunks {  # [ns, bytes] of everything stamped so far
+  open(my $f, '<', "$dir/$_[0].log") or return ();
+  return map { [split] } <$f>;
+}
+
+sub bytes_between {
+  my ($name, $from, $to) = @_;
+  my $sum = 0;
+  $sum += $_->[1] for grep { $_->[0] >= $from && $_->[0] < $to } chunks($name);
+  return $sum;
+}
+
+# The offsets from the host clock's second of the first chunk of each burst of output (a
+# frame may reach tmux in pieces), in milliseconds, early ones negative.
+sub second_phases {
+  my ($name, $from, $to) = @_;
+  my @phases;
+  my $last = 0;
+  for my $c (grep { $_->[0] >= $from && $_->[0] < $to } chunks($name)) {
+    if ($c->[0] - $last > 200e6) {
+      my $ms = ($c->[0] % 1e9) / 1e6;
+      push @phases, $ms > 500 ? $ms - 1000 : $ms;
+    }
+    $last = $c->[0];
+  }
+  return @phases;
+}
+
+sub median { my @s = sort { $a <=> $b } @_; return @s ? $s[$#s / 2] : -1; }
+sub max_abs { my $m = 0; for (@_) { $m = abs($_) if abs($_) > $m; } return $m; }
+
+sub figure {
+  my ($what, $value, $target) = @_;
+  printf "%-44s %14s   target %s\n", $what, $value, $target;
+}
+
+my $orx = start('orx', "$program 8 149.62 0");
+my $tty = start('tty', 'tty-clock -s -c');
+wait_for('orx', 'Real Time Clock') && wait_for('orx', 'SIDEREAL TIME') or die "no start-up screen\n";
+sleep 0.5;
+
+# Start-up: the last chunk of the burst that completes the first frame (the one that brings
+# the lowest panels' bottom frame row).
+{
+  open(my $t, '<', "$dir/orx.t0") or die;
+  my $t0 = <$t>;
+  chomp $t0;
+  open(my $r, '<', "$dir/orx.raw") or die;
+  binmode $r;
+  local $/;
+  my $raw = <$r>;
+  my $need = index($raw, 'AU:');
+  my ($offset, $done, $prev) = (0, 0, 0);
+  for my $c (chunks('orx')) {
+    last if $done && $c->[0] - $prev > 5e6;
+    $offset += $c->[1];
+    $done ||= $offset > $need;
+    $prev = $c->[0];
+  }
+  figure('start-up to first complete screen (ms)', sprintf('%.1f', ($prev - $t0) / 1e6), '<= 20');
+}
+
+# The menu, then the clock; tty-clock runs all along.
+my ($m0, $mc0, $mt0) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
+sleep $seconds;
+my ($m1, $mc1, $mt1) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
+tmux('send-keys', '-t', 'orx', 'F1');
+wait_for('orx', 'ASTRONOMICAL TIMES') or die "no clock\n";
+sleep 1;
+my ($c0, $cc0, $ct0) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
+sleep $seconds;
+my ($c1, $cc1, $ct1) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
+
+my $pct = sub { my ($cpu, $wall) = @_; return sprintf('%.4f %%', 100 * $cpu / $wall); };
+figure('tty-clock CPU, same run', $pct->($ct1 - $ct0, $c1 - $c0), '(the reference)');
+figure('clock CPU', $pct->($cc1 - $cc0, $c1 - $c0), '<= tty-clock\'s');
+figure('menu CPU', $pct->($mc1 - $mc0, $m1 - $m0), '<= 0.01 %');
+figure('tty-clock bytes a second', sprintf('%.1f', bytes_between('tty', $c0, $c1) * 1e9 / ($c1 - $c0)),
+       '(the reference)');
+figure('clock bytes a second', sprintf('%.1f', bytes_between('orx', $c0, $c1) * 1e9 / ($c1 - $c0)),
+       '<= 150');
+figure('menu bytes a second', sprintf('%.1f', bytes_between('orx', $m0, $m1) * 1e9 / ($m1 - $m0)),
+       '0');
+my @phases = second_phases('orx', $c0, $c1);
+figure('clock seconds: median offset from the second (ms)', sprintf('%.1f', median(@phases)), '');
+figure('clock seconds: largest offset (ms)', sprintf('%.1f', max_abs(@phases)), '<= 20');
+my @tty_phases = second_phases('tty', $c0, $c1);
+figure('tty-clock seconds: largest offset (ms)', sprintf('%.1f', max_abs(@tty_phases)), '(reference)');
+
+# Key latency through a control-mode client, in the menu: F10 (the prompt) and n (the menu
+# again), each answered by a frame.
+sub latencies {
+  my ($name, @sequence) = @_;
+  open(my $ctl, '|-', join(' ', @tmux) . " -C attach -t $name >/dev/null") or die;
+  $ctl->autoflush(1);
+  sleep 0.3;
+  my @ms;
+  for my $i (1 .. $keys) {
+    for my $key (@sequence) {
+      my $sent = now_ns();
+      print $ctl "send-keys -t $name $key\n";
+      my $end = $sent + 2e9;
+      my $answer;
+      while (now_ns() < $end && !defined $answer) {
+        ($answer) = grep { $_->[0] > $sent } chunks($name);
+        sleep 0.0005 unless defined $answer;
+      }
+      push @ms, defined $answer ? ($answer->[0] - $sent) / 1e6 : 2000;
+      sleep 0.25;  # past the tone and the flush that start the menu
+    }
+  }
+  close $ctl;
+  return @ms;
+}
+tmux('send-keys', '-t', 'orx', 'Escape');
+wait_for('orx', 'Real Time Clock') or die "no menu after the clock\n";
+sleep 0.5;
+my @orx_keys = latencies('orx', 'F10', 'n');
+figure('key answered: median (ms)', sprintf('%.2f', median(@orx_keys)), '<= 10');
+figure('key answered: slowest (ms)', sprintf('%.2f', max_abs(@orx_keys)), '<= 10');
+$keys = 5;
+my @tty_keys = latencies('tty', 'b');
+figure('tty-clock key answered: median (ms)', sprintf('%.1f', median(@tty_keys)), '(reference)');
+
+figure('peak RSS (kB)', peak_rss_kb($orx), '<= 8192');
+figure('tty-clock peak RSS (kB)', peak_rss_kb($tty), '(reference)');
+
+tmux('send-keys', '-t', 'orx', 'F10');
+wait_for('orx', 'Exit?', 5);
+tmux('send-keys', '-t', 'orx', 'y');
+sleep 0.5;
+system(@tmux, 'kill-server');
