@@ -165,19 +165,21 @@ void TerminalHost::RememberShown(const uint8_t* memory) {
   shown_.insert(shown_.end(), memory + page.at, memory + page.at + page.size);
 }
 
-int TerminalHost::MsToNextFrame() const {
-  const uint64_t since = clock_() - last_frame_ns_;
-  if (since >= kFrameNs) return 0;
-  return static_cast<int>((kFrameNs - since + 999'999) / 1'000'000);
-}
-
-void TerminalHost::DrawIfDue(Machine& machine) {
-  if (!waited_ || !frame_due_ || MsToNextFrame() > 0) return;
+// At a poll or a wait the program's pass is complete, and a frame falls due a frame's time
+// after the last one drawn. In the middle of a pass (`between` false) a look that found
+// nothing to send counts as a frame too: what changes next, in the middle of the pass, is
+// drawn once the pass is complete rather than half done.
+void TerminalHost::DrawIfDue(Machine& machine, bool between) {
+  if (!waited_ || !frame_due_) return;
+  const uint64_t now_ns = clock_();
+  const uint64_t since_ns =
+      now_ns - (between ? last_frame_ns_ : std::max(last_frame_ns_, last_look_ns_));
+  if (since_ns < kFrameNs) return;
   Probe(machine);
   frame_due_ = false;
-  // A frame that would send nothing takes its time all the same: what changes next, in
-  // the middle of the program's pass, is drawn a frame later, once the pass is complete.
-  last_frame_ns_ = clock_();
+  last_look_ns_ = now_ns;
+  if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
+  last_frame_ns_ = now_ns;
   if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
   RememberShown(machine.memory());
   ReadScreen(machine.memory(), screen_);
@@ -200,7 +202,7 @@ void TerminalHost::ScreenUpdate(Machine& machine, bool now) {
   waited_ = waited_ || now;
   Service();
   frame_due_ = true;
-  DrawIfDue(machine);
+  DrawIfDue(machine, now);
 }
 
 // Waits up to timeout_ms for keys or a handler's wake-up, and hands the keys over.
@@ -255,7 +257,7 @@ void TerminalHost::PollInput(Machine& machine) {
     keys_looked_ns_ = now_ns;
     ReadKeys(machine, 0);
   }
-  DrawIfDue(machine);
+  DrawIfDue(machine, true);
 }
 
 // The sound card plays the tone; without one, each tone rings the bell once, between
@@ -276,7 +278,7 @@ void TerminalHost::SpeakerTone(double frequency_hz) {
 bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
   waited_ = true;
   for (;;) {
-    DrawIfDue(machine);
+    DrawIfDue(machine, true);
     const bool keyboard = session_.Active() && !keyboard_gone_;
     const int stdin_fd = stdin_.WaitFd();
     const bool more = keyboard || stdin_fd >= 0;
@@ -300,7 +302,7 @@ bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
     if (fds[2].revents != 0) stdin_.Ready();
     ReadKeys(machine, 0);
     if (arrived) {
-      DrawIfDue(machine);
+      DrawIfDue(machine, true);
       return true;
     }
   }

@@ -53,8 +53,7 @@ class TerminalHost : public Host {
 
  private:
   void Service();
-  int MsToNextFrame() const;
-  void DrawIfDue(Machine& machine);
+  void DrawIfDue(Machine& machine, bool between);
   bool ShownUnchanged(const uint8_t* memory) const;
   void RememberShown(const uint8_t* memory);
   void ReadKeys(Machine& machine, int timeout_ms);
@@ -75,7 +74,8 @@ class TerminalHost : public Host {
   ScreenState screen_;
   std::string frame_;
   std::vector<uint16_t> typed_;
-  uint64_t last_frame_ns_ = 0;
+  uint64_t last_frame_ns_ = 0;  // the last frame drawn
+  uint64_t last_look_ns_ = 0;   // the last look at a due frame, drawn or not
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
   std::vector<uint8_t> shown_;  // the memory the last frame was drawn from; empty: redraw
   bool keyboard_gone_ = false;
