@@ -23,6 +23,9 @@ namespace {
 // At most 60 frames a second.
 constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
 
+// How long a pass of the program runs before what it has changed so far is drawn.
+constexpr uint64_t kLongPassNs = 4'000'000;
+
 // After an Esc, how long the rest of an escape sequence may take to arrive before the Esc
 // counts as a key of its own, and what came with it Alt with a key. A terminal sends a
 // sequence in one write, so a short wait suffices, also over a network.
@@ -165,22 +168,20 @@ void TerminalHost::RememberShown(const uint8_t* memory) {
   shown_.insert(shown_.end(), memory + page.at, memory + page.at + page.size);
 }
 
-// At a poll or a wait the program's pass is complete, and a frame falls due a frame's time
-// after the last one drawn. In the middle of a pass (`between` false) a look that found
-// nothing to send counts as a frame too: what changes next, in the middle of the pass, is
-// drawn once the pass is complete rather than half done.
+// At a poll or a wait (`between`) the program's pass is complete, and a frame falls due a
+// frame's time after the last one drawn. In the middle of a pass a frame is drawn only once
+// the pass has gone on for kLongPassNs: a clock's pass, microseconds long, is drawn whole
+// when it is done, and what a long one (a tone's wait) has changed shows while it runs.
 void TerminalHost::DrawIfDue(Machine& machine, bool between) {
-  if (!waited_ || !frame_due_) return;
   const uint64_t now_ns = clock_();
-  const uint64_t since_ns =
-      now_ns - (between ? last_frame_ns_ : std::max(last_frame_ns_, last_look_ns_));
-  if (since_ns < kFrameNs) return;
+  if (between) last_between_ns_ = now_ns;
+  if (!waited_ || !frame_due_) return;
+  if (now_ns - last_frame_ns_ < kFrameNs) return;
+  if (!between && now_ns - last_between_ns_ < kLongPassNs) return;
   Probe(machine);
   frame_due_ = false;
-  last_look_ns_ = now_ns;
   if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
   last_frame_ns_ = now_ns;
-  if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
   RememberShown(machine.memory());
   ReadScreen(machine.memory(), screen_);
   frame_.clear();

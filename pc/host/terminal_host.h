@@ -74,8 +74,8 @@ class TerminalHost : public Host {
   ScreenState screen_;
   std::string frame_;
   std::vector<uint16_t> typed_;
-  uint64_t last_frame_ns_ = 0;  // the last frame drawn
-  uint64_t last_look_ns_ = 0;   // the last look at a due frame, drawn or not
+  uint64_t last_frame_ns_ = 0;    // the last frame drawn
+  uint64_t last_between_ns_ = 0;  // the last poll or wait: the end of a pass
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
   std::vector<uint8_t> shown_;  // the memory the last frame was drawn from; empty: redraw
   bool keyboard_gone_ = false;

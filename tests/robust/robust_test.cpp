@@ -197,7 +197,7 @@ TEST_P(RandomRun, NeverCrashesNorHangsAndEndsThroughItsExit) {
 
   const std::vector<std::string> keys = KeyNames();
   std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
-  std::uniform_int_distribution<int> burst(1, 8);
+  std::uniform_int_distribution<int> burst(1, 4);
   const auto seconds = std::max(2, ORX_ROBUST_SECONDS / kInstantCount);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) {
@@ -211,6 +211,9 @@ TEST_P(RandomRun, NeverCrashesNorHangsAndEndsThroughItsExit) {
       pane->Keys(names);
     }
     ASSERT_TRUE(Alive()) << pane->Capture();
+    // A fast typist's pace: every key the entry refuses costs a beep of two clock ticks, so
+    // keys sent as fast as tmux takes them would queue up for minutes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
   }
   ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
   ExpectCleanEnd(0);
