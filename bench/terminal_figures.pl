@@ -28,7 +28,8 @@ system('command -v tty-clock >/dev/null') == 0 or die "tty-clock is not installe
 my $seconds = $ENV{FIGURE_SECONDS} // 30;
 my $keys = $ENV{FIGURE_KEYS} // 20;
 
-my $dir = tempdir(CLEANUP => 1);
+my $dir = tempdir(CLEANUP => !$ENV{FIGURE_KEEP});
+print "files in $dir\n" if $ENV{FIGURE_KEEP};
 my $socket = "orx-figures-$$";
 my @tmux = ('tmux', '-L', $socket, '-f', '/dev/null');
 delete $ENV{TMUX};
@@ -129,17 +130,17 @@ my $tty = start('tty', 'tty-clock -s -c');
 wait_for('orx', 'Real Time Clock') && wait_for('orx', 'SIDEREAL TIME') or die "no start-up screen\n";
 sleep 0.5;
 
-# Start-up: the last chunk of the burst that completes the first frame (the one that brings
-# the lowest panels' bottom frame row).
+# Start-up: the last chunk of the burst that completes the start-up screen, panels and menu.
 {
   open(my $t, '<', "$dir/orx.t0") or die;
   my $t0 = <$t>;
   chomp $t0;
   open(my $r, '<', "$dir/orx.raw") or die;
   binmode $r;
-  local $/;
-  my $raw = <$r>;
+  my $raw = do { local $/; <$r> };
+  # The screen is complete once the lowest panel's last label and the menu's last word are.
   my $need = index($raw, 'AU:');
+  $need = index($raw, 'Exit') if index($raw, 'Exit') > $need;
   my ($offset, $done, $prev) = (0, 0, 0);
   for my $c (chunks('orx')) {
     last if $done && $c->[0] - $prev > 5e6;
@@ -206,8 +207,12 @@ tmux('send-keys', '-t', 'orx', 'Escape');
 wait_for('orx', 'Real Time Clock') or die "no menu after the clock\n";
 sleep 0.5;
 my @orx_keys = latencies('orx', 'F10', 'n');
-figure('key answered: median (ms)', sprintf('%.2f', median(@orx_keys)), '<= 10');
-figure('key answered: slowest (ms)', sprintf('%.2f', max_abs(@orx_keys)), '<= 10');
+my @f10 = @orx_keys[grep { $_ % 2 == 0 } 0 .. $#orx_keys];
+my @n = @orx_keys[grep { $_ % 2 == 1 } 0 .. $#orx_keys];
+figure('key F10 answered: median (ms)', sprintf('%.2f', median(@f10)), '<= 10');
+figure('key F10 answered: slowest (ms)', sprintf('%.2f', max_abs(@f10)), '<= 10');
+figure('key n answered: median (ms)', sprintf('%.2f', median(@n)), '<= 10');
+figure('key n answered: slowest (ms)', sprintf('%.2f', max_abs(@n)), '<= 10');
 $keys = 5;
 my @tty_keys = latencies('tty', 'b');
 figure('tty-clock key answered: median (ms)', sprintf('%.1f', median(@tty_keys)), '(reference)');

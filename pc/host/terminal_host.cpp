@@ -36,9 +36,12 @@ constexpr int kSequenceWaitMs = 25;
 // each time, and a key waits at most this long. A sleep watches the terminal itself.
 constexpr uint64_t kKeyPollGapNs = 1'000'000;
 
-// The memory a frame is drawn from: the BIOS data area, and the text page it names (the
-// whole of the adapter's memory when the page wraps around its end).
-constexpr uint32_t kBdaAt = uint32_t{map::kBiosDataSeg} << 4, kBdaSize = 0x100;
+// The memory a frame is drawn from: the video part of the BIOS data area (mode, columns,
+// page, cursors, rows; a key arriving in the keyboard buffer makes no frame), and the text
+// page it names (the whole of the adapter's memory when the page wraps around its end).
+constexpr uint32_t kBdaAt = uint32_t{map::kBiosDataSeg} << 4;
+constexpr uint32_t kVideoAt = kBdaAt + bda::kVideoMode,
+                   kVideoSize = bda::kRows + 1 - bda::kVideoMode;
 struct MemoryRange {
   uint32_t at, size;
 };
@@ -156,15 +159,17 @@ void TerminalHost::Service() {
 // Whether the memory a frame is drawn from is as it was for the last frame, so that a new
 // one would send nothing: a waiting program's passes then cost no frame and no wake-up.
 bool TerminalHost::ShownUnchanged(const uint8_t* memory) const {
-  if (shown_.empty() || std::memcmp(shown_.data(), memory + kBdaAt, kBdaSize) != 0) return false;
+  if (shown_.empty() || std::memcmp(shown_.data(), memory + kVideoAt, kVideoSize) != 0) {
+    return false;
+  }
   // The same data area names the same page.
   const MemoryRange page = TextPage(memory);
-  return std::memcmp(shown_.data() + kBdaSize, memory + page.at, page.size) == 0;
+  return std::memcmp(shown_.data() + kVideoSize, memory + page.at, page.size) == 0;
 }
 
 void TerminalHost::RememberShown(const uint8_t* memory) {
   const MemoryRange page = TextPage(memory);
-  shown_.assign(memory + kBdaAt, memory + kBdaAt + kBdaSize);
+  shown_.assign(memory + kVideoAt, memory + kVideoAt + kVideoSize);
   shown_.insert(shown_.end(), memory + page.at, memory + page.at + page.size);
 }
 
