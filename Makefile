@@ -3,7 +3,8 @@
 #   make run ARGS="8 149.62 0"   build and run the program
 #   make test                    build and run the whole suite
 #   make sanitize                the suite under the address and undefined-behaviour sanitizers
-#   make bench                   the benchmarks
+#   make bench                   the benchmarks, then the real-terminal figures beside
+#                                tty-clock (bench/terminal_figures.pl, FIGURE_SECONDS=30)
 #   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
 #   make screenshot              docs/screen.svg: the start-up screen at a fixed instant
 #
@@ -59,10 +60,14 @@ clang: deps
 	cmake --preset clang $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset clang -j $(JOBS)
 
+# The real-terminal figures run the program beside tty-clock, and the script is Perl.
+bench: PACKAGES += tty-clock perl
 bench: build
 	@for b in build/bench/*/*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
 	done
+	@echo "== bench/terminal_figures.pl"
+	@perl bench/terminal_figures.pl build/orrerix
 
 fuzz: deps
 	cmake --preset fuzz -DORX_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS) >/dev/null

@@ -130,7 +130,9 @@ my $tty = start('tty', 'tty-clock -s -c');
 wait_for('orx', 'Real Time Clock') && wait_for('orx', 'SIDEREAL TIME') or die "no start-up screen\n";
 sleep 0.5;
 
-# Start-up: the last chunk of the burst that completes the start-up screen, panels and menu.
+# Start-up: the last chunk of the burst that brings the first of the raw bytes holding all
+# of `needles`: the panels' last label, then the menu's last word as well (the menu comes
+# after its tone, five hundredths on the DOS clock of 55 ms steps).
 {
   open(my $t, '<', "$dir/orx.t0") or die;
   my $t0 = <$t>;
@@ -138,17 +140,20 @@ sleep 0.5;
   open(my $r, '<', "$dir/orx.raw") or die;
   binmode $r;
   my $raw = do { local $/; <$r> };
-  # The screen is complete once the lowest panel's last label and the menu's last word are.
-  my $need = index($raw, 'AU:');
-  $need = index($raw, 'Exit') if index($raw, 'Exit') > $need;
-  my ($offset, $done, $prev) = (0, 0, 0);
-  for my $c (chunks('orx')) {
-    last if $done && $c->[0] - $prev > 5e6;
-    $offset += $c->[1];
-    $done ||= $offset > $need;
-    $prev = $c->[0];
-  }
-  figure('start-up to first complete screen (ms)', sprintf('%.1f', ($prev - $t0) / 1e6), '<= 20');
+  my $shown = sub {
+    my $need = 0;
+    for (@_) { my $at = index($raw, $_); $need = $at if $at > $need; }
+    my ($offset, $done, $prev) = (0, 0, 0);
+    for my $c (chunks('orx')) {
+      last if $done && $c->[0] - $prev > 5e6;
+      $offset += $c->[1];
+      $done ||= $offset > $need;
+      $prev = $c->[0];
+    }
+    return sprintf('%.1f', ($prev - $t0) / 1e6);
+  };
+  figure('start-up to the panels (ms)', $shown->('AU:'), '<= 20');
+  figure('start-up to the whole screen, menu too (ms)', $shown->('AU:', 'Exit'), '<= 20');
 }
 
 # The menu, then the clock; tty-clock runs all along.
