@@ -29,14 +29,11 @@ constexpr uint16_t kProgramFlags = 0x0002 | bus::kInterruptEnable;
 // A chain of jumps this long without a return is a loop in the vectors.
 constexpr unsigned kMaxJumps = 100000;
 
-// What a program shows: the BIOS data area and both adapters' text memory.
-struct Watched {
-  uint32_t at, size;
-};
-constexpr Watched kWatched[] = {{uint32_t{map::kBiosDataSeg} << 4, 0x100},
-                                {uint32_t{map::kMonoTextSeg} << 4, 0x1000},
-                                {uint32_t{map::kColourTextSeg} << 4, 0x4000}};
-constexpr size_t kWatchedBytes = 0x100 + 0x1000 + 0x4000;
+// What a program shows: the video part of the BIOS data area, and the text page it names.
+constexpr uint32_t kVideoDataAt = (uint32_t{map::kBiosDataSeg} << 4) + bda::kVideoMode;
+constexpr uint32_t kVideoDataSize = bda::kRows + 1 - bda::kVideoMode;
+constexpr uint32_t kPageMax = 0x4000;
+constexpr size_t kWatchedBytes = kVideoDataSize + kPageMax;
 
 std::string Hex4(uint16_t value) {
   char text[8];
@@ -302,14 +299,21 @@ uint64_t Machine::ClockSleepDeadline() {
   if (idle_changed_ || idle_next_ns_ == Host::kNoDeadline) return idle_next_ns_;
   const bool first = idle_screen_.empty();  // nothing to compare with yet
   if (first) idle_screen_.resize(kWatchedBytes);
-  bool same = !idle_out_ && !first;
-  uint8_t* copy = idle_screen_.data();
-  for (const Watched& w : kWatched) {
-    if (first || std::memcmp(copy, memory_.data() + w.at, w.size) != 0) {
-      same = false;
-      std::memcpy(copy, memory_.data() + w.at, w.size);
-    }
-    copy += w.size;
+  const uint8_t* data = memory_.data() + kVideoDataAt;
+  const bool mono = memory_[kVideoDataAt] == 7;
+  const uint32_t page_at = (uint32_t{mono ? map::kMonoTextSeg : map::kColourTextSeg} << 4) +
+                           (bus::Word(data[bda::kPageStart + 1 - bda::kVideoMode],
+                                      data[bda::kPageStart - bda::kVideoMode]) &
+                            (kPageMax - 1));
+  const uint32_t page_size = std::min<uint32_t>(
+      bus::Word(data[bda::kPageSize + 1 - bda::kVideoMode], data[bda::kPageSize - bda::kVideoMode]),
+      kPageMax);
+  const bool same =
+      !idle_out_ && !first && std::memcmp(idle_screen_.data(), data, kVideoDataSize) == 0 &&
+      std::memcmp(idle_screen_.data() + kVideoDataSize, memory_.data() + page_at, page_size) == 0;
+  if (!same) {
+    std::memcpy(idle_screen_.data(), data, kVideoDataSize);
+    std::memcpy(idle_screen_.data() + kVideoDataSize, memory_.data() + page_at, page_size);
   }
   const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
   if (first || idle_retrace_ || (!same && !second_starts)) {

@@ -1,7 +1,7 @@
 // One pass of the program's clock loop on the headless machine: the look at the keyboard,
 // TmNow and its split, the four panels with all their window output into video memory.
-// The headless host's sleeps cost no real time, so this is the pass alone, with no idle
-// sleeping. Target: at least 200,000 passes a second on one core.
+// On the headless host with the clock a tick on at every reading, so that the machine never
+// sleeps: the pass alone. Target: at least 200,000 passes a second on one core.
 #include <benchmark/benchmark.h>
 
 #include "app.h"
@@ -24,6 +24,9 @@ struct Program {
 
   Program() {
     host.SetTime(2026, 12, 22, 18, 30, 0);
+    // Every reading of the clock a tick on: each pass sees a new tick, so the machine never
+    // takes the program to be idle and the pass is measured alone.
+    host.SetClockStep(55'000);
     GmtOffsetHours = 8;
     SiteLongitude = 149.62;
     LayoutScreen();
