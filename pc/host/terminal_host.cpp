@@ -74,8 +74,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open() {
   return std::make_unique<TerminalHost>(fd, std::make_unique<TermCaps>(std::move(*caps)), palette);
 }
 
-TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette)
-    : caps_(std::move(caps)),
+TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette,
+                           std::function<uint64_t()> clock)
+    : clock_(std::move(clock)),
+      caps_(std::move(caps)),
       palette_(palette),
       session_(fd, caps_->enter_screen + caps_->line_enable + caps_->keypad_on,
                caps_->sgr0 + caps_->line_off, caps_->cursor_reset,
@@ -94,7 +96,7 @@ void TerminalHost::Finish() { session_.Finish(); }
 
 int64_t TerminalHost::LocalMicros() { return SystemLocalMicros(); }
 
-uint64_t TerminalHost::MonotonicNs() { return SystemMonotonicNs(); }
+uint64_t TerminalHost::MonotonicNs() { return clock_(); }
 
 // Handles what the signal handlers asked for: after a resize or a resume the terminal's
 // contents are unknown, so everything is drawn again as soon as the frame rate allows.
@@ -125,7 +127,7 @@ void TerminalHost::RememberShown(const uint8_t* memory) {
 }
 
 int TerminalHost::MsToNextFrame() const {
-  const uint64_t since = SystemMonotonicNs() - last_frame_ns_;
+  const uint64_t since = clock_() - last_frame_ns_;
   if (since >= kFrameNs) return 0;
   return static_cast<int>((kFrameNs - since + 999'999) / 1'000'000);
 }
@@ -135,7 +137,7 @@ void TerminalHost::DrawIfDue(Machine& machine) {
   frame_due_ = false;
   // A frame that would send nothing takes its time all the same: what changes next, in
   // the middle of the program's pass, is drawn a frame later, once the pass is complete.
-  last_frame_ns_ = SystemMonotonicNs();
+  last_frame_ns_ = clock_();
   if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
   RememberShown(machine.memory());
   ReadScreen(machine.memory(), screen_);
@@ -193,7 +195,7 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
 }
 
 void TerminalHost::PollInput(Machine& machine) {
-  const uint64_t now_ns = SystemMonotonicNs();
+  const uint64_t now_ns = clock_();
   if (now_ns - keys_looked_ns_ >= kKeyPollGapNs) {
     keys_looked_ns_ = now_ns;
     ReadKeys(machine, 0);
@@ -211,20 +213,18 @@ bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
     const int stdin_fd = stdin_.WaitFd();
     const bool more = keyboard || stdin_fd >= 0;
     if (!more && deadline_ns == kNoDeadline) return false;
-    if (SystemMonotonicNs() >= deadline_ns) return more;
+    const uint64_t now_ns = clock_();
+    if (now_ns >= deadline_ns) return more;
     if (frame_due_ && ShownUnchanged(machine.memory())) frame_due_ = false;
     const uint64_t until_ns =
         frame_due_ ? std::min(deadline_ns, last_frame_ns_ + kFrameNs) : deadline_ns;
     pollfd fds[3] = {{session_.wake_fd(), POLLIN, 0},
                      {keyboard ? session_.fd() : -1, POLLIN, 0},
                      {stdin_fd, POLLIN, 0}};
-    const int ready = PollUntil(fds, 3, until_ns);
+    const int ready = PollFor(fds, 3, WaitUntilNs(until_ns, now_ns));
+    keys_looked_ns_ = clock_();
     if (ready < 0) return more;
-    if (ready == 0) {
-      keys_looked_ns_ = SystemMonotonicNs();
-      continue;
-    }
-    keys_looked_ns_ = SystemMonotonicNs();
+    if (ready == 0) continue;
     const bool arrived = fds[1].revents != 0 || fds[2].revents != 0;
     // What arrives is taken at once, so that the next wait does not see it again.
     if (fds[2].revents != 0) stdin_.Ready();

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cell_style.h"
+#include "clock.h"
 #include "fd_stdin.h"
 #include "host.h"
 #include "key_input.h"
@@ -25,8 +27,10 @@ class TerminalHost : public Host {
   // entry cannot address the cursor.
   static std::unique_ptr<TerminalHost> Open();
   // A host on `fd`, a terminal that is the process's controlling one, with these
-  // capabilities. Takes over the descriptor.
-  TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette);
+  // capabilities. Takes over the descriptor. `clock` is the monotonic clock that paces the
+  // frames and that the machine reads; a test passes one it steps itself.
+  TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette,
+               std::function<uint64_t()> clock = SystemMonotonicNs);
 
   // Takes the terminal over for the machine's screen.
   void Start(Machine& machine);
@@ -53,6 +57,7 @@ class TerminalHost : public Host {
   void RememberShown(const uint8_t* memory);
   void ReadKeys(Machine& machine, int timeout_ms);
 
+  std::function<uint64_t()> clock_;
   std::unique_ptr<TermCaps> caps_;
   Palette palette_;
   TerminalSession session_;

@@ -3,6 +3,7 @@
 // that none reaches undefined behaviour.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -48,23 +49,79 @@ TEST(AstHostileTest, ExtremeDatesGiveSiderealTimesAndPlacesInRange) {
   }
 }
 
-TEST(AstHostileTest, DoublesEndEveryCallAndNullOutputsAreSkipped) {
+// A NaN or an infinity gives NaN out where the answer is a double, and the 8087's integer
+// indefinite where it is a whole part; a huge finite value still gives a place in range.
+TEST(AstHostileTest, NonFiniteDoublesGiveNaNOrTheIntegerIndefinite) {
+  constexpr int16_t kIndefinite = INT16_MIN;
   for (const double v : kHostile) {
-    int16_t a, b, c, d, e, f;
-    AstJdToCal(v, &a, &b, &c, &d, &e, &f);
-    AstJdToCal(v, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    AstHoursToHms(v, &a, &b, &c, &d);
-    AstHoursToHms(v, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(std::isnan(AstCalToJd(1, 1, 2000, v)), std::isnan(v)) << v;
+    SCOPED_TRACE(v);
+    const bool finite = std::isfinite(v);
+    std::array<int16_t, 4> hms{};
+    AstHoursToHms(v, &hms[0], &hms[1], &hms[2], &hms[3]);
+    if (!finite) {
+      EXPECT_EQ(hms, (std::array<int16_t, 4>{kIndefinite, kIndefinite, kIndefinite, kIndefinite}));
+    }
+    std::array<int16_t, 6> cal{};
+    AstJdToCal(v, &cal[0], &cal[1], &cal[2], &cal[3], &cal[4], &cal[5]);
+    // The day number becomes the 32-bit indefinite, and the month is what the calendar's
+    // arithmetic makes of that; every other part is indefinite.
+    if (!finite) {
+      EXPECT_EQ(cal, (std::array<int16_t, 6>{-8, kIndefinite, kIndefinite, kIndefinite, kIndefinite,
+                                             kIndefinite}));
+    }
+    EXPECT_EQ(std::isnan(AstCalToJd(1, 1, 2000, v)), std::isnan(v));
 
-    double ra, dec;
-    AstEclToEqu(v, 0.0, &ra, &dec);
-    AstEclToEqu(45.0, v, &ra, &dec);
-    AstEclToEqu(v, v, nullptr, nullptr);
-    for (const double e_or_m : kHostile) AstKepler(v, e_or_m);
-    AstKepler(SunEccentricity, v);
+    const double places[][2] = {{v, 0.0}, {45.0, v}, {v, v}};
+    for (const auto& place : places) {
+      double ra = 0.0, dec = 0.0;
+      AstEclToEqu(place[0], place[1], &ra, &dec);
+      if (finite) {
+        EXPECT_TRUE(ra >= 0.0 && ra <= 24.0 && dec >= -90.0 && dec <= 90.0) << ra << ' ' << dec;
+      } else {
+        EXPECT_TRUE(std::isnan(ra) && std::isnan(dec)) << ra << ' ' << dec;
+      }
+    }
+    for (const double other : kHostile) {
+      const double e1 = AstKepler(v, other);
+      const double e2 = AstKepler(other, v);
+      if (!finite || !std::isfinite(other)) {
+        EXPECT_TRUE(std::isnan(e1) && std::isnan(e2)) << other << ": " << e1 << ' ' << e2;
+      }
+    }
+    EXPECT_EQ(std::isnan(AstKepler(SunEccentricity, v)), !finite);
   }
-  AstSunPos(1, 1, 1990, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Each output alone among null ones gets the value that it gets among the others.
+TEST(AstHostileTest, NullOutputsAreSkippedAndTheOthersWritten) {
+  std::array<int16_t, 6> all{}, odd{}, even{};
+  const double jd = 2444447.7345;
+  AstJdToCal(jd, &all[0], &all[1], &all[2], &all[3], &all[4], &all[5]);
+  AstJdToCal(jd, &even[0], nullptr, &even[2], nullptr, &even[4], nullptr);
+  AstJdToCal(jd, nullptr, &odd[1], nullptr, &odd[3], nullptr, &odd[5]);
+  AstJdToCal(jd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(i % 2 == 0 ? even[i] : odd[i], all[i]) << i;
+
+  AstHoursToHms(-12.3456, &all[0], &all[1], &all[2], &all[3]);
+  AstHoursToHms(-12.3456, &even[0], nullptr, &even[2], nullptr);
+  AstHoursToHms(-12.3456, nullptr, &odd[1], nullptr, &odd[3]);
+  AstHoursToHms(-12.3456, nullptr, nullptr, nullptr, nullptr);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(i % 2 == 0 ? even[i] : odd[i], all[i]) << i;
+
+  std::array<double, 4> sun{}, sun_even{}, sun_odd{};
+  AstSunPos(7, 27, 1980, 0, 0, 0, &sun[0], &sun[1], &sun[2], &sun[3]);
+  AstSunPos(7, 27, 1980, 0, 0, 0, &sun_even[0], nullptr, &sun_even[2], nullptr);
+  AstSunPos(7, 27, 1980, 0, 0, 0, nullptr, &sun_odd[1], nullptr, &sun_odd[3]);
+  AstSunPos(7, 27, 1980, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(i % 2 == 0 ? sun_even[i] : sun_odd[i], sun[i]) << i;
+
+  double ra = 0.0, dec = 0.0, ra_alone = 0.0, dec_alone = 0.0;
+  AstEclToEqu(100.0, 50.0, &ra, &dec);
+  AstEclToEqu(100.0, 50.0, &ra_alone, nullptr);
+  AstEclToEqu(100.0, 50.0, nullptr, &dec_alone);
+  AstEclToEqu(100.0, 50.0, nullptr, nullptr);
+  EXPECT_EQ(ra_alone, ra);
+  EXPECT_EQ(dec_alone, dec);
 }
 
 TEST(AstHostileTest, KeplerStopsWhereNewtonCannotConverge) {

@@ -93,6 +93,27 @@ TEST(AstSunTest, EclipticToEquatorialInEachQuadrant) {
   EXPECT_EQ(ra, 24.0);
 }
 
+// Off the ecliptic, in each quadrant and on both sides of it. The values were worked out
+// apart from the engine's formula, by turning the ecliptic unit vector about the equinox
+// line by the obliquity, in 40-digit arithmetic.
+TEST(AstSunTest, EclipticToEquatorialOffTheEcliptic) {
+  struct Case {
+    double longitude, latitude, ra, dec;
+  } cases[] = {
+      {139.686111, 4.875278, 9.58155118717, 19.5372687902},
+      {30.0, -60.0, 3.53096662423, -44.0345898421},
+      {100.0, 50.0, 7.46781099248, 72.6779540780},
+      {200.0, 10.0, 13.4815883346, 1.45094432305},
+      {300.0, -45.0, 21.4379674088, -63.1710958679},
+  };
+  for (const Case& c : cases) {
+    double ra, dec;
+    AstEclToEqu(c.longitude, c.latitude, &ra, &dec);
+    EXPECT_QUOTED(ra, c.ra, 11) << c.longitude << ' ' << c.latitude;
+    EXPECT_QUOTED(dec, c.dec, 11) << c.longitude << ' ' << c.latitude;
+  }
+}
+
 TEST(AstSunTest, PlacesOfTheClocksYearsStayInRange) {
   InstantSource source;
   for (int i = 0; i < 20000; ++i) {

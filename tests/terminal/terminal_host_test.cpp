@@ -12,6 +12,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "bus.h"
@@ -21,28 +23,47 @@
 
 namespace {
 
-constexpr uint64_t kBusyNs = 500'000'000;
+// The clock the host runs on in the child. While the program is busy it steps the clock
+// itself, a millisecond per change of the screen, so the frames it gets are exact however
+// loaded the machine is; once it waits for a key the clock goes on with real time, so that
+// the wait for the next frame's time ends.
+constexpr uint64_t kStepNs = 1'000'000;
+constexpr unsigned kSteps = 300;
+uint64_t stepped_ns = 1'000'000'000;
+uint64_t real_from_ns = 0;  // 0 while the program steps the clock
 
-// Changes the top left cell as fast as it can for half a second, calling DOS after each
-// change as a clock loop does; then shows a Z and waits for a key.
+uint64_t TestClock() {
+  return real_from_ns == 0 ? stepped_ns : stepped_ns + (pc::SystemMonotonicNs() - real_from_ns);
+}
+
+// The cell that changes: row 3, column 3, away from where the first frame leaves the
+// terminal's cursor, so that each frame that draws it moves there first.
+constexpr uint16_t kCell = (2 * 80 + 2) * 2;
+
+// Changes the cell at every step, to a letter A to Y and a colour that no other
+// step repeats, so that every frame differs from the one before; calls DOS after each change
+// as a clock loop does. Then shows a Z and waits for a key.
 void BusyThenWait() {
   bus::Poke16(0x40, 0x60, 0x2000);  // no cursor: only cells make bytes
-  const uint64_t start = pc::SystemMonotonicNs();
-  for (unsigned n = 0; pc::SystemMonotonicNs() - start < kBusyNs; ++n) {
-    bus::Poke16(0xB800, 0, (n & 1) != 0 ? 0x0742 : 0x0741);
+  for (unsigned n = 1; n <= kSteps; ++n) {
+    stepped_ns += kStepNs;
+    const unsigned colour = 1 + n / 25 % 15;
+    bus::Poke16(0xB800, kCell, static_cast<uint16_t>(colour << 8 | ('A' + n % 25)));
     bus::Regs regs;
     regs.ax = 0x2C00;
     bus::Interrupt(0x21, regs);
   }
-  bus::Poke16(0xB800, 0, 0x075A);
+  bus::Poke16(0xB800, kCell, 0x075A);
+  real_from_ns = pc::SystemMonotonicNs();
   bus::Regs regs;
   bus::Interrupt(0x16, regs);
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
+// The frames that showed one of `letters` (a regex character class) in the cell.
+size_t Frames(const std::string& out, const std::string& letters) {
+  const std::regex frame("\x1B\\[3;3H(\x1B\\[[0-9;]*m)*" + letters);
+  return static_cast<size_t>(
+      std::distance(std::sregex_iterator(out.begin(), out.end(), frame), std::sregex_iterator()));
 }
 
 TEST(TerminalHost, DrawsAtMostSixtyFramesASecondAndBeforeTheProgramWaits) {
@@ -66,7 +87,7 @@ TEST(TerminalHost, DrawsAtMostSixtyFramesASecondAndBeforeTheProgramWaits) {
     dup2(null, STDOUT_FILENO);  // the final screen
     close(master);
     pc::TerminalHost host(slave, std::make_unique<pc::TermCaps>(pc::test::FakeCaps(true)),
-                          pc::Palette::kColour16);
+                          pc::Palette::kColour16, TestClock);
     pc::Machine machine(host);
     host.Start(machine);
     const pc::RunResult result = machine.Run(BusyThenWait);
@@ -85,7 +106,7 @@ TEST(TerminalHost, DrawsAtMostSixtyFramesASecondAndBeforeTheProgramWaits) {
       const ssize_t n = read(master, buf, sizeof buf);
       if (n > 0) out.append(buf, static_cast<size_t>(n));
     }
-    if (!typed && out.find("\x1B[1;1HZ") != std::string::npos) {
+    if (!typed && Frames(out, "Z") != 0) {
       ASSERT_EQ(write(master, "q", 1), 1);
       typed = true;
     }
@@ -98,11 +119,10 @@ TEST(TerminalHost, DrawsAtMostSixtyFramesASecondAndBeforeTheProgramWaits) {
   close(master);
   EXPECT_TRUE(typed) << "the Z was never drawn";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  // Half a second at 60 frames a second, and the first frame; the toggling cell changes
-  // in almost every one.
-  const size_t frames = Count(out, "\x1B[1;1HA") + Count(out, "\x1B[1;1HB");
-  EXPECT_LE(frames, 32u);
-  EXPECT_GE(frames, 10u);
+  // The first frame is drawn at the start. A 1 ms step reaches a sixtieth of a second after
+  // the last frame at 17 ms, so the 300 steps draw 17 frames; 120 frames a second would be
+  // 33 (one every 9 ms), a frame per change 300.
+  EXPECT_EQ(Frames(out, "[A-Y]"), 17u) << "frames drawn while the program was busy";
 }
 
 }  // namespace

@@ -38,14 +38,25 @@ class Terminal : public ::testing::Test {
   }
 
   // Runs the pattern program from the shell; `env` goes into its environment, `redirect`
-  // after its command. Returns once the pattern is on the screen.
+  // after its command. Returns once the whole pattern is on the screen.
   void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
     const std::string& d = pane->dir();
     pane->Type("stty -g >" + d + "/before; sh -c 'echo $$ >" + d + "/pid; exec env " + env + " " +
                ORX_TERM_PATTERN + "' " + redirect + "\n");
     ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); }));
     pid = std::stoi(ReadFile(d + "/pid"));
-    ASSERT_TRUE(pane->WaitForText("VIDEO PATTERN ok")) << pane->last();
+    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+  }
+
+  // The pattern's first text is on the screen long before its last: frames are drawn while
+  // it is being written, and tmux may show a frame half read. The pattern places the cursor
+  // last of all, and every frame places the cursor after its cells; so the pattern is whole
+  // once the last row it draws is shown and the cursor sits where it put it.
+  bool WaitForWholePattern() {
+    return pane->WaitFor([&](const std::string& s) {
+      return s.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.") != std::string::npos &&
+             pane->Display("#{cursor_x},#{cursor_y}") == "10,20";
+    });
   }
 
   PaneScreen Screen() { return ParseCapture(pane->Capture(true), 80); }
@@ -195,7 +206,7 @@ TEST_F(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
   EXPECT_EQ(ReadFile(pane->dir() + "/stopped"), ReadFile(pane->dir() + "/before"));
 
   pane->Type("fg\n");
-  ASSERT_TRUE(pane->WaitForText("VIDEO PATTERN ok")) << pane->last();
+  ASSERT_TRUE(WaitForWholePattern()) << pane->last();
   EXPECT_EQ(Screen()[3][0].glyph, "╔");
   pane->Type("x");
   ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
