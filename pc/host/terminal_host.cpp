@@ -41,7 +41,8 @@ MemoryRange TextPage(const uint8_t* memory) {
   if (memory[kBdaAt + bda::kVideoMode] == 7) return {uint32_t{map::kMonoTextSeg} << 4, 0x1000};
   const uint32_t colour = uint32_t{map::kColourTextSeg} << 4;
   const uint32_t page =
-      (memory[kBdaAt + bda::kPageStart] | memory[kBdaAt + bda::kPageStart + 1] << 8) & 0x3FFFu;
+      (memory[kBdaAt + bda::kPageStart] | uint32_t{memory[kBdaAt + bda::kPageStart + 1]} << 8) &
+      0x3FFFu;
   const uint32_t size = kScreenRows * kScreenMaxCols * 2;
   return page + size <= 0x4000 ? MemoryRange{colour + page, size} : MemoryRange{colour, 0x4000};
 }
