@@ -212,7 +212,8 @@ bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
     DrawIfDue(machine);
     const bool keyboard = session_.Active() && !keyboard_gone_;
     const int stdin_fd = stdin_.WaitFd();
-    const bool more = keyboard || stdin_fd >= 0;
+    // A terminal given back for a while (the program suspended) still has keys to come.
+    const bool more = !keyboard_gone_ || stdin_fd >= 0;
     if (!more && deadline_ns == kNoDeadline) return false;
     const uint64_t now_ns = clock_();
     if (now_ns >= deadline_ns) return more;
