@@ -39,11 +39,34 @@ void WriteTail(const Field* f, int16_t from) {
   for (int16_t i = from; i < f->length && i < f->visible; ++i) PutShown(f, f->text[i]);
 }
 
+// Draws the text from the field's start and the fill character after it.
+void Redraw(Field* f) {
+  CursorAt(f, 0);
+  int16_t written = 0;
+  if (!Has(f, FldNoEcho)) {
+    WriteTail(f, 0);
+    written = f->length < f->visible ? f->length : f->visible;
+  }
+  if (written < f->visible) WinPutn(static_cast<int16_t>(f->visible - written), fld::fill);
+}
+
+// Puts the field at its place in the current window, as far as the window's columns go, and
+// draws it there.
+void Place(Field* f) {
+  VidSetCursor(f->row, f->col);
+  VidGetCursor(&f->shown_row, &f->shown_col);
+  int16_t left = static_cast<int16_t>(VidTextCols() - f->shown_col);
+  if (left < 0) left = 0;
+  f->visible = f->width < left ? f->width : left;
+  f->last_col = static_cast<int16_t>(left - 1);
+  Redraw(f);
+}
+
 void Clear(Field* f) {
   f->cursor = 0;
   f->length = 0;
   f->text[0] = 0;
-  fld::Redraw(f);
+  Redraw(f);
   // Emptying a field with an initial text changes it; emptying an empty one does not.
   if (f->initial != nullptr) {
     Mark(f);
@@ -65,7 +88,7 @@ void Restore(Field* f) {
   if (Has(f, FldVariable) && f->visible < f->length) {
     f->visible = f->length < f->last_col + 1 ? f->length : static_cast<int16_t>(f->last_col + 1);
   }
-  fld::Redraw(f);
+  Redraw(f);
 }
 
 void DeleteAtCursor(Field* f) {
@@ -277,35 +300,11 @@ int16_t KeyLoop(Field* f) {
 
 }  // namespace
 
-namespace fld {
-
-void Redraw(Field* f) {
-  CursorAt(f, 0);
-  int16_t written = 0;
-  if (!Has(f, FldNoEcho)) {
-    WriteTail(f, 0);
-    written = f->length < f->visible ? f->length : f->visible;
-  }
-  if (written < f->visible) WinPutn(static_cast<int16_t>(f->visible - written), fill);
-}
-
-void Place(Field* f) {
-  VidSetCursor(f->row, f->col);
-  VidGetCursor(&f->shown_row, &f->shown_col);
-  int16_t left = static_cast<int16_t>(VidTextCols() - f->shown_col);
-  if (left < 0) left = 0;
-  f->visible = f->width < left ? f->width : left;
-  f->last_col = static_cast<int16_t>(left - 1);
-  Redraw(f);
-}
-
-}  // namespace fld
-
 void FldShow(Field* field) {
   const int16_t slot = AttrSelect(fld::display_slot);
   Field* const previous = fld::current;
   fld::current = field;
-  fld::Place(field);
+  Place(field);
   fld::current = previous;
   AttrSelect(slot);
 }
@@ -319,7 +318,7 @@ int16_t FldEdit(Field* field, int16_t start) {
   Field* const previous = fld::current;
   fld::current = field;
   const int16_t slot = AttrSelect(fld::edit_slot);
-  fld::Place(field);
+  Place(field);
   if (start >= 0) field->cursor = start;
   if (field->cursor > field->visible - 1) field->cursor = static_cast<int16_t>(field->visible - 1);
   if (field->cursor < 0) field->cursor = 0;
@@ -337,7 +336,7 @@ int16_t FldEdit(Field* field, int16_t start) {
     if (result == FldEsc) {
       // Esc leaves a refused text as it was given.
       FldReset(field);
-      fld::Place(field);
+      Place(field);
       field->check(field->text, field->user);
       break;
     }

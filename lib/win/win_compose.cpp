@@ -31,7 +31,7 @@ uint16_t Cell(uint8_t ch, uint16_t attr) {
 // One frame row: a first cell, width - 2 middle cells and a last cell, through the mask.
 void PutFrameRow(int16_t row, int16_t col, int16_t width, const uint8_t* chars, uint16_t attr) {
   const int n = width < kFrameRowCells ? width : kFrameRowCells;
-  if (n <= 0) return;
+  if (n <= 0 || MaskRunAny(row, col, static_cast<int16_t>(n)) == 0) return;
   frame_row[0] = Cell(chars[0], attr);
   for (int i = 1; i < n - 1; ++i) frame_row[i] = Cell(chars[1], attr);
   if (n > 1) frame_row[n - 1] = Cell(chars[2], attr);
@@ -48,7 +48,9 @@ void Compose(void (*claim)(), const Window* spare) {
   for (Window* w = WinTop(); w != nullptr; w = w->next) {
     WinSelect(w);
     claim();
-    if (w != spare) {
+    // A window with no cell to draw (covered, or nothing newly exposed) is passed over.
+    const Outer o = OuterOf(*w);
+    if (w != spare && MaskRowsAny(o.row, o.height) != 0) {
       WinRefresh();
       WinDrawFrame();
     }
@@ -108,8 +110,9 @@ void WinRefresh() {
   const Window* w = WinCurrentRecord();
   if (screen_on == 0 || w == nullptr) return;
   for (int16_t i = 0; i < w->height; ++i) {
-    const uint16_t* cells = ImgRow(static_cast<int16_t>(w->view_row + i)) + w->view_col;
     const auto row = static_cast<int16_t>(w->top + i);
+    if (MaskRunAny(row, w->left, w->width) == 0) continue;  // no far copy for a hidden row
+    const uint16_t* cells = ImgRow(static_cast<int16_t>(w->view_row + i)) + w->view_col;
     int16_t bit = 0;
     const uint16_t* word = MaskAt(row, w->left, &bit);
     if (word != nullptr) VidPutCells(cells, row, w->left, w->width, word, bit);
@@ -196,34 +199,16 @@ int16_t WinMove(int16_t op, int16_t dy, int16_t dx) {
   Window* w = WinCurrent();
   if (w == nullptr) return 0;
   const int16_t before[6] = {w->top, w->left, w->height, w->width, w->view_row, w->view_col};
-  auto add = [](int16_t a, int16_t b) { return static_cast<int16_t>(a + b); };
-  switch (op) {
-    case 0:
-      w->top = dy;
-      w->left = dx;
-      break;
-    case 1:
-      w->top = add(w->top, dy);
-      w->left = add(w->left, dx);
-      break;
-    case 2:
-      w->view_row = dy;
-      w->view_col = dx;
-      break;
-    case 3:
-      w->view_row = add(w->view_row, dy);
-      w->view_col = add(w->view_col, dx);
-      break;
-    case 4:
-      w->height = dy;
-      w->width = dx;
-      break;
-    case 5:
-      w->height = add(w->height, dy);
-      w->width = add(w->width, dx);
-      break;
-    default:
-      break;
+  // Operations 0 and 1 set or add to the position, 2 and 3 the view, 4 and 5 the size.
+  static constexpr int16_t Window::*kPairs[3][2] = {{&Window::top, &Window::left},
+                                                    {&Window::view_row, &Window::view_col},
+                                                    {&Window::height, &Window::width}};
+  if (op >= 0 && op <= 5) {
+    int16_t Window::*const row = kPairs[op / 2][0];
+    int16_t Window::*const col = kPairs[op / 2][1];
+    const bool by = op % 2 == 1;
+    w->*row = static_cast<int16_t>((by ? w->*row : 0) + dy);
+    w->*col = static_cast<int16_t>((by ? w->*col : 0) + dx);
   }
   int16_t result = WinFit(0, w);
   const int16_t after[6] = {w->top, w->left, w->height, w->width, w->view_row, w->view_col};

@@ -10,8 +10,9 @@
 
 #include "attr.h"
 #include "fld.h"
-#include "kbd_fixture.h"
+#include "machine_fixture.h"
 #include "speaker.h"
+#include "trapped.h"
 #include "win.h"
 
 // Key words as the keyboard BIOS gives them.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kb.h"
-#include "kbd_fixture.h"
+#include "machine_fixture.h"
 #include "tm.h"
 
 namespace {
@@ -50,6 +50,19 @@ TEST_F(KbTest, GetKeySwallowsKeysThatTranslateToNothing) {
   host.Key(0x3B00);
   EXPECT_EQ(KbGetKey(), 513);
   EXPECT_EQ(KbHit(), 0);
+}
+
+const KeyCode scripted[] = {0, 0, 'k', 0, 513};
+int fetched = 0;
+KeyCode FetchScripted() { return scripted[fetched++ % 5]; }
+int16_t AlwaysReady() { return 1; }
+
+TEST(KbFetch, GetKeyReadsThroughTheHooksSetAndSkipsZeros) {
+  KbSetFetch(FetchScripted, AlwaysReady);
+  EXPECT_EQ(KbHit(), 1);
+  EXPECT_EQ(KbGetKey(), 'k');
+  EXPECT_EQ(KbGetKey(), 513);
+  EXPECT_EQ(fetched, 5);
 }
 
 KeyCode ShiftLetters(KeyCode k) { return k >= 'a' && k <= 'z' ? KeyCode(k - 32) : k; }

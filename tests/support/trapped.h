@@ -1,9 +1,8 @@
-// A fresh machine for the keyboard and sound layer, and a trap around a piece of work.
+// A library error trap around a piece of work, for tests of the layers above lib/sys.
 #pragma once
 
 #include <csetjmp>
 
-#include "machine_fixture.h"
 #include "sy_err.h"
 
 // Runs `body` under a trap and gives back the code it was resumed with, or 0.
