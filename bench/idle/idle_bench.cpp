@@ -6,10 +6,12 @@
 // far into the host's second the clock program sees its seconds change.
 //
 // Targets: waiting for a key at most 0.01 % of one core, the clock loop below 0.03 %, a key
-// in below 5 ms. Each benchmark runs once (the waits are seconds long); the figures are
-// its counters.
+// in below 5 ms. For scale, the CPU of a process that only wakes at every timer tick. Each
+// benchmark runs once (the waits are seconds long); the figures are its counters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,14 +45,30 @@ std::vector<int64_t> Stamps(const std::string& path) {
   return values;
 }
 
-// Starts `program` in the pane in place of its shell, writing its stamps to `stamps`, and
-// gives its process id once it shows `ready`.
-pid_t Start(TmuxPane& pane, const char* program, const std::string& stamps,
-            const std::string& ready) {
-  pane.Type(std::string("exec env LC_ALL=C.UTF-8 ") + program + " " + stamps);
-  pane.Keys({"Enter"});
-  if (!pane.WaitForText(ready)) return -1;
-  return static_cast<pid_t>(std::stoi(pane.Display("#{pane_pid}")));
+// One of the idle programs in a pane of its own, in place of the pane's shell, writing its
+// stamps into the pane's scratch directory. `pid` is its process id once it shows `ready`
+// and has had a second to settle past its first frames; -1 when it does not start.
+struct IdleRun {
+  IdleRun(const char* program, const std::string& ready) {
+    pane.Type(std::string("exec env LC_ALL=C.UTF-8 ") + program + " " + stamps);
+    pane.Keys({"Enter"});
+    if (!pane.WaitForText(ready)) return;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    pid = static_cast<pid_t>(std::stoi(pane.Display("#{pane_pid}")));
+  }
+  TmuxPane pane{80, 25};
+  std::string stamps = pane.dir() + "/stamps";
+  pid_t pid = -1;
+};
+
+// Mean, median and largest of `values` as counters name_mean, name_median and name_max.
+void Report(benchmark::State& state, const std::string& name, std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  double sum = 0;
+  for (const double v : values) sum += v;
+  state.counters[name + "_mean"] = sum / static_cast<double>(values.size());
+  state.counters[name + "_median"] = values[values.size() / 2];
+  state.counters[name + "_max"] = values.back();
 }
 
 // The share of one core the process used over the next `seconds`, in percent.
@@ -99,53 +117,57 @@ class ControlClient {
 
 void BM_WaitForKeyCpu(benchmark::State& state) {
   for (auto _ : state) {
-    TmuxPane pane(80, 25);
-    const pid_t pid = Start(pane, ORX_IDLE_KEY_WAIT, pane.dir() + "/stamps", "waiting for keys");
-    if (pid < 0) return state.SkipWithError("the program did not start");
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // past its first frame
-    state.counters["cpu_percent"] = CpuPercent(pid, kWaitSeconds);
+    const IdleRun run(ORX_IDLE_KEY_WAIT, "waiting for keys");
+    if (run.pid < 0) return state.SkipWithError("the program did not start");
+    state.counters["cpu_percent"] = CpuPercent(run.pid, kWaitSeconds);
   }
 }
 BENCHMARK(BM_WaitForKeyCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_ClockLoopCpu(benchmark::State& state) {
   for (auto _ : state) {
-    TmuxPane pane(80, 25);
-    const std::string stamps = pane.dir() + "/stamps";
-    const pid_t pid = Start(pane, ORX_IDLE_CLOCK, stamps, ":");
-    if (pid < 0) return state.SkipWithError("the program did not start");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    state.counters["cpu_percent"] = CpuPercent(pid, kWaitSeconds);
+    const IdleRun run(ORX_IDLE_CLOCK, ":");
+    if (run.pid < 0) return state.SkipWithError("the program did not start");
+    state.counters["cpu_percent"] = CpuPercent(run.pid, kWaitSeconds);
     // How late after the host's second the program saw its own second change.
-    const std::vector<int64_t> lag_us = Stamps(stamps);
+    const std::vector<int64_t> lag_us = Stamps(run.stamps);
     if (lag_us.empty()) return state.SkipWithError("no second was seen to change");
-    int64_t sum = 0;
-    for (const int64_t v : lag_us) sum += v;
-    state.counters["second_lag_us_mean"] =
-        static_cast<double>(sum) / static_cast<double>(lag_us.size());
-    state.counters["second_lag_us_max"] =
-        static_cast<double>(*std::max_element(lag_us.begin(), lag_us.end()));
+    Report(state, "second_lag_us", std::vector<double>(lag_us.begin(), lag_us.end()));
   }
 }
 BENCHMARK(BM_ClockLoopCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The floor for the clock loop on this machine: a process that does nothing but wake at
+// every timer tick, 1193182 / 65536 times a second, as a program reading the clock must.
+void BM_TickWakeFloorCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const timespec tick{0, 54'925'439};
+      for (;;) ppoll(nullptr, 0, &tick, nullptr);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    state.counters["cpu_percent"] = CpuPercent(pid, kWaitSeconds);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+BENCHMARK(BM_TickWakeFloorCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_KeyLatency(benchmark::State& state) {
   for (auto _ : state) {
-    TmuxPane pane(80, 25);
-    const std::string stamps = pane.dir() + "/stamps";
-    const pid_t pid = Start(pane, ORX_IDLE_KEY_WAIT, stamps, "waiting for keys");
-    if (pid < 0) return state.SkipWithError("the program did not start");
-    ControlClient control(pane.Display("#{socket_path}"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    IdleRun run(ORX_IDLE_KEY_WAIT, "waiting for keys");
+    if (run.pid < 0) return state.SkipWithError("the program did not start");
+    ControlClient control(run.pane.Display("#{socket_path}"));
     std::vector<double> latency_ms;
     for (int k = 0; k < kKeys; ++k) {
-      const size_t before = Stamps(stamps).size();
+      const size_t before = Stamps(run.stamps).size();
       const uint64_t sent = pc::SystemMonotonicNs();
       control.Send("send-keys -t t -l a");
       std::vector<int64_t> got;
       const bool arrived = Eventually(
           [&] {
-            got = Stamps(stamps);
+            got = Stamps(run.stamps);
             return got.size() > before;
           },
           5000);
@@ -154,12 +176,7 @@ void BM_KeyLatency(benchmark::State& state) {
       // Long enough for the program to be fast asleep again before the next key.
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    std::sort(latency_ms.begin(), latency_ms.end());
-    double sum = 0;
-    for (const double v : latency_ms) sum += v;
-    state.counters["latency_ms_mean"] = sum / static_cast<double>(latency_ms.size());
-    state.counters["latency_ms_median"] = latency_ms[latency_ms.size() / 2];
-    state.counters["latency_ms_max"] = latency_ms.back();
+    Report(state, "latency_ms", latency_ms);
   }
 }
 BENCHMARK(BM_KeyLatency)->Iterations(1)->Unit(benchmark::kSecond);

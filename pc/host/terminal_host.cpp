@@ -49,7 +49,8 @@ MemoryRange TextPage(const uint8_t* memory) {
   if (memory[kBdaAt + bda::kVideoMode] == 7) return {uint32_t{map::kMonoTextSeg} << 4, 0x1000};
   const uint32_t colour = uint32_t{map::kColourTextSeg} << 4;
   const uint32_t page =
-      (memory[kBdaAt + bda::kPageStart] | memory[kBdaAt + bda::kPageStart + 1] << 8) & 0x3FFFu;
+      (memory[kBdaAt + bda::kPageStart] | uint32_t{memory[kBdaAt + bda::kPageStart + 1]} << 8) &
+      0x3FFFu;
   const uint32_t size = kScreenRows * kScreenMaxCols * 2;
   return page + size <= 0x4000 ? MemoryRange{colour + page, size} : MemoryRange{colour, 0x4000};
 }
@@ -258,7 +259,7 @@ void TerminalHost::HandKeys(Machine& machine, std::string_view bytes) {
 
 void TerminalHost::PollInput(Machine& machine) {
   waited_ = true;
-  const uint64_t now_ns = SystemMonotonicNs();
+  const uint64_t now_ns = clock_();
   if (now_ns - keys_looked_ns_ >= kKeyPollGapNs) {
     keys_looked_ns_ = now_ns;
     ReadKeys(machine, 0);
@@ -287,22 +288,21 @@ bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
     DrawIfDue(machine, true);
     const bool keyboard = session_.Active() && !keyboard_gone_;
     const int stdin_fd = stdin_.WaitFd();
-    const bool more = keyboard || stdin_fd >= 0;
+    // A terminal given back for a while (the program suspended) still has keys to come.
+    const bool more = !keyboard_gone_ || stdin_fd >= 0;
     if (!more && deadline_ns == kNoDeadline) return false;
-    if (SystemMonotonicNs() >= deadline_ns) return more;
+    const uint64_t now_ns = clock_();
+    if (now_ns >= deadline_ns) return more;
     if (frame_due_ && ShownUnchanged(machine.memory())) frame_due_ = false;
     const uint64_t until_ns =
         frame_due_ ? std::min(deadline_ns, last_frame_ns_ + kFrameNs) : deadline_ns;
     pollfd fds[3] = {{session_.wake_fd(), POLLIN, 0},
                      {keyboard ? session_.fd() : -1, POLLIN, 0},
                      {stdin_fd, POLLIN, 0}};
-    const int ready = PollUntil(fds, 3, until_ns);
+    const int ready = PollFor(fds, 3, WaitUntilNs(until_ns, now_ns));
+    keys_looked_ns_ = clock_();
     if (ready < 0) return more;
-    if (ready == 0) {
-      keys_looked_ns_ = SystemMonotonicNs();
-      continue;
-    }
-    keys_looked_ns_ = SystemMonotonicNs();
+    if (ready == 0) continue;
     const bool arrived = fds[1].revents != 0 || fds[2].revents != 0;
     // What arrives is taken at once, so that the next wait does not see it again.
     if (fds[2].revents != 0) stdin_.Ready();
