@@ -241,6 +241,22 @@ TEST_F(Terminal, NoRowsAreLeftBehindAfterAResizeAndAnExit) {
   ExpectTerminalAsFound();
 }
 
+// A terminal without an alternate screen is cleared on the way out, so that the final rows
+// stand alone from its top left, where the picture was.
+TEST_F(Terminal, WithoutAnAlternateScreenTheFinalRowsStartAtTheTopLeft) {
+  StartPattern("LC_ALL=C.UTF-8 TERM=linux");
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitForExit());
+  ASSERT_TRUE(pane->WaitFor([](const std::string& s) {
+    return s.find("\n$") != std::string::npos;
+  })) << pane->last();
+  const std::string shown = pane->last();
+  EXPECT_EQ(shown.find("VIDEO PATTERN ok\nRGB\n\n╔═══"), 0u) << shown;
+  const size_t rows = shown.find("\nX.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n") + 1;
+  EXPECT_NE(rows, 0u) << shown;
+  EXPECT_EQ(shown.find("X.X.X"), rows) << "the picture itself is gone";
+}
+
 // A program in the background stops as it reaches for the terminal, as terminal programs
 // do, whether it starts there or is sent there by bg; fg brings it forward, set up.
 TEST_F(Terminal, InTheBackgroundItStopsAndFgBringsItForward) {
