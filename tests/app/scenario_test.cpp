@@ -340,5 +340,23 @@ TEST(SunPanelTest, ArrowsCompareWithThePreviousInstant) {
   EXPECT_EQ(run.shots[1].Attr(19, 15), 0x04);
 }
 
+// Keys from a file or pipe work for the whole program: the clock's Esc, the fields, the exit
+// prompt. A function key is the byte 0 and its scan code.
+TEST(StandardInputTest, DrivesEveryStateToTheExit) {
+  AppScript s;
+  s.script = [](pc::HeadlessHost& host) {
+    host.SetStdin(
+        std::string("\0\x3b\x1b\0\x3c"
+                    "07041990083015\x1b"
+                    "\0\x44n\0\x44y",
+                    29));
+  };
+  const AppRun run = RunApp(s);
+  EXPECT_EQ(run.fault, "");
+  EXPECT_EQ(run.status, 0);
+  // Start-up, back from the clock, after the entry, after 'n'.
+  EXPECT_EQ(run.TonesOf(kMenuToneHz), 4);
+}
+
 }  // namespace
 }  // namespace app_test
