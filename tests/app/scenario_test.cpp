@@ -246,6 +246,14 @@ TEST(ErrorScreenTest, ShowsTheFirstFailureAndLeavesOnAnyKey) {
   }
 }
 
+// The command tail holds 126 characters: a word beyond them is cut off, as on DOS.
+TEST(ErrorScreenTest, CommandLineIsCutAtTheCommandTail) {
+  // " 8 149.62 " and 115 blanks end at 125; the "0" is the 126th character.
+  const AppRun run = RunApp(Startup({"8", "149.62", std::string(115, ' ') + "0", "extra"}));
+  ASSERT_EQ(run.shots.size(), 1u) << run.fault << run.err;
+  EXPECT_EQ(run.shots[0].Text(2, 6, 19), "F1  Real Time Clock");
+}
+
 TEST(ErrorScreenTest, ValuesOnTheBoundsAndTextAreAccepted) {
   const std::vector<std::string> cases[] = {
       {"24", "360", "2"}, {"-24", "-360", "0"}, {"abc", "xyz", "abc"}, {"nan", "inf", "0x2"}};
@@ -300,7 +308,7 @@ TEST(MenuTest, ExitPromptLeavesOnlyOnY) {
     host.Key(kF10, kGap);
     host.Key(kF1, kGap);  // back to the menu, not the clock
     Snapshot(host);
-    host.Type("x", kGap);  // ignored in the menu
+    host.Type("x\x01", kGap);  // ignored in the menu, Ctrl-A too
     host.Key(kF10, kGap);
     host.Type("Y", kGap);
   };
@@ -343,17 +351,16 @@ TEST(SunPanelTest, ArrowsCompareWithThePreviousInstant) {
 // Keys from a file or pipe work for the whole program: the clock's Esc, the fields, the exit
 // prompt. A function key is the byte 0 and its scan code.
 TEST(StandardInputTest, DrivesEveryStateToTheExit) {
+  // F1, Esc; F2, six values, Esc; F10, 'n'; F10, 'y'.
+  static const char kKeys[] =
+      "\0\x3b\x1b\0\x3c"
+      "07041990083015\x1b"
+      "\0\x44n\0\x44y";
   AppScript s;
-  s.script = [](pc::HeadlessHost& host) {
-    host.SetStdin(
-        std::string("\0\x3b\x1b\0\x3c"
-                    "07041990083015\x1b"
-                    "\0\x44n\0\x44y",
-                    29));
-  };
+  s.script = [](pc::HeadlessHost& host) { host.SetStdin(std::string(kKeys, sizeof kKeys - 1)); };
   const AppRun run = RunApp(s);
   EXPECT_EQ(run.fault, "");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 0) << run.err;
   // Start-up, back from the clock, after the entry, after 'n'.
   EXPECT_EQ(run.TonesOf(kMenuToneHz), 4);
 }

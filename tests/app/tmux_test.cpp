@@ -37,9 +37,12 @@ class Program : public ::testing::Test {
   void Start(const std::string& args) {
     const std::string& d = pane->dir();
     // The quotes keep the typed command from matching what it prints.
-    pane->Type("stty -g >" + d + "/before; env TZ=UTC LC_ALL=C.UTF-8 faketime -f " +
-               "'@1990-03-15 12:00:00' " + ORX_PROGRAM + " " + args + "; echo \"st\"\"atus=$?\"; " +
-               "stty -g >" + d + "/after\n");
+    // libfaketime is preloaded ahead of the address sanitizer's runtime in a sanitizer
+    // build, which the runtime accepts when told so.
+    pane->Type("stty -g >" + d + "/before; env TZ=UTC LC_ALL=C.UTF-8 " +
+               "ASAN_OPTIONS=verify_asan_link_order=0 faketime -f " + "'@1990-03-15 12:00:00' " +
+               ORX_PROGRAM + " " + args + "; echo \"st\"\"atus=$?\"; " + "stty -g >" + d +
+               "/after\n");
   }
 
   // A screen row's text (the pane's rows are the program's rows while it runs).
