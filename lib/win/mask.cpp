@@ -36,6 +36,18 @@ void Clear(uint16_t* mask) { std::memset(mask, 0, 2 * static_cast<size_t>(mask_w
 
 void Rect(uint16_t* mask, int row, int col, int height, int width) {
   Clear(mask);
+  // The window system keeps its rectangles on the screen; anything else is cut to the mask
+  // rather than written beyond it.
+  if (row < 0) {
+    height += row;
+    row = 0;
+  }
+  if (col < 0) {
+    width += col;
+    col = 0;
+  }
+  if (row + height > mask_rows) height = mask_rows - row;
+  if (col + width > words_per_row * 16) width = words_per_row * 16 - col;
   if (height <= 0 || width <= 0) return;
   // The row pattern is built once in mask row 0 and copied down.
   SetRowBits(mask, col, width);

@@ -199,34 +199,16 @@ int16_t WinMove(int16_t op, int16_t dy, int16_t dx) {
   Window* w = WinCurrent();
   if (w == nullptr) return 0;
   const int16_t before[6] = {w->top, w->left, w->height, w->width, w->view_row, w->view_col};
-  auto add = [](int16_t a, int16_t b) { return static_cast<int16_t>(a + b); };
-  switch (op) {
-    case 0:
-      w->top = dy;
-      w->left = dx;
-      break;
-    case 1:
-      w->top = add(w->top, dy);
-      w->left = add(w->left, dx);
-      break;
-    case 2:
-      w->view_row = dy;
-      w->view_col = dx;
-      break;
-    case 3:
-      w->view_row = add(w->view_row, dy);
-      w->view_col = add(w->view_col, dx);
-      break;
-    case 4:
-      w->height = dy;
-      w->width = dx;
-      break;
-    case 5:
-      w->height = add(w->height, dy);
-      w->width = add(w->width, dx);
-      break;
-    default:
-      break;
+  // Operations 0 and 1 set or add to the position, 2 and 3 the view, 4 and 5 the size.
+  static constexpr int16_t Window::*kPairs[3][2] = {{&Window::top, &Window::left},
+                                                    {&Window::view_row, &Window::view_col},
+                                                    {&Window::height, &Window::width}};
+  if (op >= 0 && op <= 5) {
+    int16_t Window::*const row = kPairs[op / 2][0];
+    int16_t Window::*const col = kPairs[op / 2][1];
+    const bool by = op % 2 == 1;
+    w->*row = static_cast<int16_t>((by ? w->*row : 0) + dy);
+    w->*col = static_cast<int16_t>((by ? w->*col : 0) + dx);
   }
   int16_t result = WinFit(0, w);
   const int16_t after[6] = {w->top, w->left, w->height, w->width, w->view_row, w->view_col};

@@ -14,3 +14,6 @@ void WinBell();
 // drawing steps skip what no cell of theirs would reach.
 int16_t MaskRunAny(int16_t row, int16_t col, int16_t count);
 int16_t MaskRowsAny(int16_t row, int16_t height);
+
+// The nine frame characters of chars into out; a string that ends sooner leaves blanks.
+void WinFrameChars(const char* chars, uint8_t out[9]);

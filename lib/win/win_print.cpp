@@ -166,12 +166,11 @@ void WinPrintField(int16_t row, int16_t col, int16_t width, int16_t slot, const 
         case '^':
           Control(1, '^');
           break;
-        case 0:
-          text -= 1;
-          break;  // a caret at the end is dropped
         default:
+          // The caret is dropped and the character printed as text; a caret at the very
+          // end leaves text on the terminating zero, which ends the operation's text.
           text -= 1;
-          break;  // the caret is dropped, the character printed
+          break;
       }
     }
   }
@@ -205,7 +204,11 @@ void WinBox(int16_t row, int16_t col, int16_t height, int16_t width) {
   WinBoxWith(row, col, height, width, WinDefaultFrame());
 }
 
-void WinBoxWith(int16_t row, int16_t col, int16_t height, int16_t width, const char* chars) {
+void WinBoxWith(int16_t row, int16_t col, int16_t height, int16_t width, const char* text) {
+  uint8_t frame[9];
+  WinFrameChars(text, frame);
+  char chars[9];
+  for (int i = 0; i < 9; ++i) chars[i] = static_cast<char>(frame[i]);
   const auto w = static_cast<int16_t>(width - 2 > 0 ? width - 2 : 0);
   const int h = height - 2 > 0 ? height - 2 : 0;
   if (row < 0) row = 0;

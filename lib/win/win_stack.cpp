@@ -216,7 +216,7 @@ void WinSetBorder(Window* window, int16_t top, int16_t left, int16_t bottom, int
   window->frame_left = left;
   window->frame_horz = static_cast<int16_t>(left + right);
   window->frame_slot = slot == -1 ? window->slot : slot;
-  for (int i = 0; i < 9; ++i) window->frame_chars[i] = static_cast<uint8_t>(chars[i]);
+  WinFrameChars(chars, window->frame_chars);
   window->flags = static_cast<int16_t>(window->flags | WinFramed);
   WinFit(1, window);
   WinRecompose(window);
@@ -224,6 +224,12 @@ void WinSetBorder(Window* window, int16_t top, int16_t left, int16_t bottom, int
   WinRefresh();
   WinDrawFrame();
   WinSelect(previous);
+}
+
+void WinFrameChars(const char* chars, uint8_t out[9]) {
+  int i = 0;
+  for (; i < 9 && chars[i] != 0; ++i) out[i] = static_cast<uint8_t>(chars[i]);
+  for (; i < 9; ++i) out[i] = ' ';
 }
 
 const char* WinDefaultFrame() { return default_frame; }

@@ -52,6 +52,19 @@ TEST_F(KbTest, GetKeySwallowsKeysThatTranslateToNothing) {
   EXPECT_EQ(KbHit(), 0);
 }
 
+const KeyCode scripted[] = {0, 0, 'k', 0, 513};
+int fetched = 0;
+KeyCode FetchScripted() { return scripted[fetched++ % 5]; }
+int16_t AlwaysReady() { return 1; }
+
+TEST(KbFetch, GetKeyReadsThroughTheHooksSetAndSkipsZeros) {
+  KbSetFetch(FetchScripted, AlwaysReady);
+  EXPECT_EQ(KbHit(), 1);
+  EXPECT_EQ(KbGetKey(), 'k');
+  EXPECT_EQ(KbGetKey(), 513);
+  EXPECT_EQ(fetched, 5);
+}
+
 KeyCode ShiftLetters(KeyCode k) { return k >= 'a' && k <= 'z' ? KeyCode(k - 32) : k; }
 KeyCode DropX(KeyCode k) { return k == 'X' ? 0 : k; }
 int second_filter_calls = 0;

@@ -1,4 +1,4 @@
-// A library error trap around a piece of a test.
+// A library error trap around a piece of work, for tests of the layers above lib/sys.
 #pragma once
 
 #include <csetjmp>

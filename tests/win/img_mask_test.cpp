@@ -204,6 +204,10 @@ TEST_F(MaskTestCase, RectSetsExactlyItsCells) {
                 r >= 3 && r < 5 && c >= 14 && c < 18 ? 1 : 0);
   MaskRect(2, 2, 0, 5);
   EXPECT_EQ(Count(mask), 0) << "no rows, no cells";
+  MaskRect(23, 70, 5, 20);
+  EXPECT_EQ(Count(mask), 2 * 10) << "cut at the mask's edges, nothing written beyond";
+  MaskRect(-2, -3, 4, 5);
+  EXPECT_EQ(Count(mask), 2 * 2);
 }
 
 TEST_F(MaskTestCase, ClaimsGiveEachRectangleWhatIsStillFree) {

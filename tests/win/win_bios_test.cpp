@@ -176,7 +176,7 @@ TEST_F(BiosTest, WriteStringLeavesTheCursorAfterItOnlyInOddModes) {
   for (const Case& c : cases) {
     Bios(0x0200, 0, 0, 0x0001);
     char* buffer = static_cast<char*>(SyAlloc(8));
-    for (int i = 0; i < 4; ++i) buffer[i] = c.data[i];
+    for (int i = 0; i < 4 && c.data[i] != 0; ++i) buffer[i] = c.data[i];
     bus::Regs r;
     r.ax = c.ax;
     r.bx = 0x004F;

@@ -1,6 +1,7 @@
 // Composition on a fresh machine, with the screen read back from video memory: which cells
 // each operation draws, frames and titles, the hardware cursor, moves and the key filter.
 #include "bios_data.h"
+#include "kb.h"
 #include "memory_map.h"
 #include "win_fixture.h"
 
@@ -274,8 +275,21 @@ TEST_F(Compose, KeyTableMovesTheWindowAndScrollLockSelectsTheMarkedKeys) {
     EXPECT_EQ(w->height, s.height) << std::hex << s.key;
     EXPECT_EQ(w->width, s.width) << std::hex << s.key;
   }
+  // Installed as the keyboard layer's second filter: a table key is consumed on the way.
+  table[0] = 0x108;  // the Up key
   EXPECT_EQ(WinKeyFilter(1), 0);
+  host.Key(0x4800);
+  host.Key(0x2D78);
+  EXPECT_EQ(KbGetKey(), 'x');
+  EXPECT_EQ(w->top, 0) << "already at the top: clamped";
+  WinMove(0, 5, 5);
+  host.Key(0x4800);
+  host.Key(0x2D78);
+  EXPECT_EQ(KbGetKey(), 'x');
+  EXPECT_EQ(w->top, 4);
   EXPECT_EQ(WinKeyFilter(0), 1);
+  host.Key(0x4800);
+  EXPECT_EQ(KbGetKey(), 0x108) << "removed again";
 }
 
 }  // namespace

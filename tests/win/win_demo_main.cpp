@@ -17,6 +17,7 @@
 
 #include "attr.h"
 #include "bus.h"
+#include "kb.h"
 #include "launch.h"
 #include "sy_dos.h"
 #include "sy_err.h"
@@ -24,13 +25,6 @@
 #include "win.h"
 
 namespace {
-
-uint16_t ReadKey() {
-  RegBlock regs;
-  regs.ax = 0x0000;
-  SyInt(0x16, &regs);
-  return regs.ax;
-}
 
 // Teletype output through interrupt 10h, as any program writes text: the window system
 // answers it in the current window.
@@ -75,7 +69,7 @@ int DemoMain(int, char**) {
   WinSelect(nullptr);
   WinPrintAt(24, 0, -2, "demo ready");
   for (;;) {
-    switch (ReadKey() & 0xFF) {
+    switch (KbGetKey()) {
       case 'q':
         WinSysTerm();
         VidClear();

@@ -11,21 +11,9 @@
 #include "bus.h"
 #include "machine_fixture.h"
 #include "sy_err.h"
+#include "trapped.h"
 #include "vid.h"
 #include "win.h"
-
-// Runs body under a trap and gives back the error it raised, or 0.
-template <typename F>
-int Trapped(F body) {
-  volatile int code = 0;
-  if (setjmp(SyTrap()) == 0) {
-    body();
-    SyUntrap();
-  } else {
-    code = SyErrGet() == 0 ? 1 : SyErrGet();
-  }
-  return code;
-}
 
 class WinTest : public MachineTest {
  protected:

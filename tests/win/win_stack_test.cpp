@@ -132,6 +132,27 @@ TEST_F(Stack, EachWindowCarriesTheSlotThatWasCurrentWhileItWas) {
   EXPECT_EQ(col, 7) << "not clamped";
 }
 
+TEST_F(Stack, SelectingAWindowThatScrollsToItsCursorKeepsEverySlot) {
+  // Placing b's cursor scrolls its view and redraws the stack, which selects every window
+  // in turn; the slots must still end up where they belong.
+  Window* a = WinCreate(1, 1, 3, 3, 4);
+  Window* b = WinCreate(5, 5, 10, 10, 5);
+  b->height = 2;
+  b->flags = WinFollowCursor;
+  b->cursor_row = 6;
+  WinShow(a);
+  WinShow(b);
+  WinSelect(a);
+  AttrSelect(7);
+  EXPECT_EQ(WinSelect(b), a);
+  EXPECT_EQ(b->view_row, 1) << "the view followed the cursor";
+  EXPECT_EQ(AttrCurrent(), 5);
+  EXPECT_EQ(a->slot, 7);
+  WinSelect(a);
+  EXPECT_EQ(AttrCurrent(), 7);
+  EXPECT_EQ(b->slot, 5);
+}
+
 TEST_F(Stack, DestroyingTheCurrentWindowSelectsTheNewTop) {
   Window* a = WinCreate(1, 1, 3, 3, 0);
   Window* b = WinCreate(2, 2, 3, 3, 0);
@@ -182,6 +203,9 @@ TEST_F(Stack, BordersClampTheirThicknessesAndTitlesTheirPositionAndLength) {
   EXPECT_EQ(std::string(WinDefaultFrame()), "012345678") << "nine characters at most";
   WinSetBorder(w, 1, 1, 1, 1, chars, 2);
   EXPECT_EQ(w->frame_chars[8], '9');
+  // A shorter string is not read beyond its end: the missing characters are blanks.
+  WinSetBorder(w, 1, 1, 1, 1, "ab", 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w->frame_chars), 9), "ab       ");
 }
 
 TEST_F(Stack, FitMovesTheWindowInModeZeroAndShrinksItOtherwise) {
@@ -211,6 +235,34 @@ TEST_F(Stack, FitMovesTheWindowInModeZeroAndShrinksItOtherwise) {
   w->view_row = 9;
   EXPECT_EQ(WinFit(0, w), 1);
   EXPECT_EQ(w->view_row, 6);
+}
+
+}  // namespace
+
+namespace {
+
+using StackStart = MachineTest;
+
+TEST_F(StackStart, WithoutFarMemoryCreateFailsAndStartShutsDownAgain) {
+  // The program's block cut back to its data segment, as far allocation does, and every
+  // free paragraph above it taken, so no image can be had.
+  SyDosSetBlock(static_cast<uint16_t>(SyDataSeg() + 0x1000 - SyPspSeg()));
+  const uint16_t taken = SyDosAlloc(SyDosMaxAlloc());
+  ASSERT_NE(taken, 0);
+  const bus::FarPtr bios = machine.Vector(0x10);
+  EXPECT_EQ(WinSysInit(), -1);
+  EXPECT_EQ(WinSysActive(), 0);
+  EXPECT_EQ(WinTop(), nullptr);
+  EXPECT_EQ(machine.Vector(0x10), bios) << "never hooked";
+  EXPECT_EQ(SySetTermHook(nullptr), nullptr) << "the termination hook was cleared";
+  SyDosFree(taken);
+  ASSERT_EQ(WinSysInit(), 0);
+  const uint16_t again = SyDosAlloc(SyDosMaxAlloc());
+  EXPECT_EQ(WinCreate(0, 0, 5, 5, 0), nullptr);
+  EXPECT_EQ(WinTop(), WinBackground()) << "nothing was added to the stack";
+  SyDosFree(again);
+  EXPECT_NE(WinCreate(0, 0, 5, 5, 0), nullptr);
+  WinSysTerm();
 }
 
 }  // namespace
