@@ -82,8 +82,7 @@ bool HeadlessHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
   int64_t until_us = INT64_MAX;
   if (deadline_ns != kNoDeadline) {
     const uint64_t now_ns = static_cast<uint64_t>(now_us_) * 1000 + mono_extra_ns_;
-    const uint64_t wait_ns = deadline_ns > now_ns ? deadline_ns - now_ns : 0;
-    until_us = now_us_ + static_cast<int64_t>((wait_ns + 999) / 1000);
+    until_us = now_us_ + static_cast<int64_t>((WaitUntilNs(deadline_ns, now_ns) + 999) / 1000);
   }
   const bool more = !script_.empty();
   if (more) until_us = std::min(until_us, std::max(now_us_, script_.front().due_us));

@@ -18,7 +18,7 @@ bool PlainHost::WaitInput(Machine&, uint64_t deadline_ns) {
   if (fd < 0 && deadline_ns == kNoDeadline) return false;
   pollfd p{fd, POLLIN, 0};
   // What arrives is taken at once, so that the next wait does not see it again.
-  if (PollUntil(&p, 1, deadline_ns) > 0) stdin_.Ready();
+  if (PollFor(&p, 1, WaitUntilNs(deadline_ns, SystemMonotonicNs())) > 0) stdin_.Ready();
   return fd >= 0;
 }
 

@@ -61,7 +61,7 @@ TEST_F(MachineTest, ProgramRoutinesWithTheSameKeyShareOneAddress) {
 // with its own state intact, however many it adds.
 TEST_F(MachineTest, RoutineDefiningOthersWhileItRunsIsNotMoved) {
   uint16_t seen = 0;
-  const uint16_t mark = 0x5A5A;
+  uint16_t mark = 0x5A5A;
   // Small captures: the function object keeps them within itself, where a move would go.
   const bus::FarPtr outer = bus::DefineRoutine(0, [&seen, mark](bus::Cpu& cpu) {
     for (int i = 0; i < 5000; ++i) {
