@@ -18,6 +18,7 @@ namespace app_test {
 
 // BIOS key words (scan code high, character low).
 inline constexpr uint16_t kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kUp = 0x4800;
+inline constexpr uint16_t kRight = 0x4D00, kIns = 0x5200;
 inline constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kSnapshot = 0x2C00;
 
 // The speaker's pitch for the nominal frequencies the program asks for: the sound layer
