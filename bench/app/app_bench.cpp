@@ -17,8 +17,8 @@ void BM_ClockPass(benchmark::State& state) {
   GmtOffsetHours = 8.0;
   SiteLongitude = 149.62;
   LayoutScreen();
-  for (Window* w : {BackdropWindow, TitleWindow, LocalTimeWindow, SunWindow,
-                    UniversalTimeWindow, SiderealWindow}) {
+  for (Window* w : {BackdropWindow, TitleWindow, LocalTimeWindow, SunWindow, UniversalTimeWindow,
+                    SiderealWindow}) {
     WinShow(w);
   }
   for (auto _ : state) {

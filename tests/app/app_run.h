@@ -48,6 +48,8 @@ struct AppRun {
   std::vector<Screen> shots;  // one per snapshot key, in order
   std::vector<double> tones;  // the speaker's frequencies in order, 0 for silence
   std::vector<uint16_t> probes;
+  uint16_t cursor_type = 0;  // the BIOS cursor shape and position when the run ended
+  uint16_t cursor_pos = 0;   // row high, column low
 
   // Tones of about this frequency that started.
   int TonesOf(double frequency_hz) const;

@@ -88,6 +88,9 @@ TEST(StartUpTest, ShowsEveryPanelForTheStartInstantUnderTheMenu) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.fault, "");
   EXPECT_EQ(run.final_screen.All(), std::string(24, '\n'));
+  // The normal cursor is back, at home.
+  EXPECT_EQ(run.cursor_type, 0x0607) << std::hex << run.cursor_type;
+  EXPECT_EQ(run.cursor_pos, 0);
 }
 
 TEST(StartUpTest, MonochromeAdapterGetsTheMonochromeSlots) {
