@@ -181,6 +181,35 @@ TEST(StartUpTest, PanelsShowTheirValuesForOtherInstants) {
   }
 }
 
+// Only the whole universal hour reaches the sidereal panel: offsets with the same truncated
+// sum show the same three rows, while the universal panel shows the whole offset.
+TEST(StartUpTest, SiderealPanelTakesOnlyTheWholeUniversalHour) {
+  struct Case {
+    int hour;
+    const char* offset;
+    const char* same_hour_offset;
+  } cases[] = {{12, "5.5", "5"}, {2, "-10", "-10.9"}};
+  for (const Case& c : cases) {
+    Screen shots[2];
+    int i = 0;
+    for (const char* offset : {c.offset, c.same_hour_offset}) {
+      AppScript s = Startup({offset, "149.62", "0"});
+      auto keys = s.script;
+      s.script = [&c, keys](pc::HeadlessHost& host) {
+        host.SetTime(1990, 3, 15, c.hour, 0, 0);
+        keys(host);
+      };
+      const AppRun run = RunApp(s);
+      ASSERT_EQ(run.shots.size(), 1u) << offset << run.fault << run.err;
+      shots[i++] = run.shots[0];
+    }
+    for (const int row : {18, 19, 21}) {
+      EXPECT_EQ(shots[0].Text(row, 55, 8), shots[1].Text(row, 55, 8)) << c.offset << " " << row;
+    }
+    EXPECT_NE(shots[0].Text(9, 48, 8), shots[1].Text(9, 48, 8)) << c.offset;
+  }
+}
+
 // Each error screen, in WhoopsWindow, with the key that ends it. The first line of every
 // screen stands at screen row 2, column 2.
 TEST(ErrorScreenTest, ShowsTheFirstFailureAndLeavesOnAnyKey) {
