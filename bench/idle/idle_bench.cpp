@@ -6,10 +6,12 @@
 // far into the host's second the clock program sees its seconds change.
 //
 // Targets: waiting for a key at most 0.01 % of one core, the clock loop below 0.03 %, a key
-// in below 5 ms. Each benchmark runs once (the waits are seconds long); the figures are
-// its counters.
+// in below 5 ms. For scale, the CPU of a process that only wakes at every timer tick. Each
+// benchmark runs once (the waits are seconds long); the figures are its counters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +136,23 @@ void BM_ClockLoopCpu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClockLoopCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The floor for the clock loop on this machine: a process that does nothing but wake at
+// every timer tick, 1193182 / 65536 times a second, as a program reading the clock must.
+void BM_TickWakeFloorCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const timespec tick{0, 54'925'439};
+      for (;;) ppoll(nullptr, 0, &tick, nullptr);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    state.counters["cpu_percent"] = CpuPercent(pid, kWaitSeconds);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+BENCHMARK(BM_TickWakeFloorCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_KeyLatency(benchmark::State& state) {
   for (auto _ : state) {
