@@ -10,14 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bus.h"
 #include "clock.h"
@@ -37,76 +41,123 @@ size_t Frames(const std::string& out, const std::string& letters) {
       std::distance(std::sregex_iterator(out.begin(), out.end(), frame), std::sregex_iterator()));
 }
 
-struct PtyRun {
-  std::string out;  // all the host wrote to the terminal
-  int status = -1;  // the child's wait status
-  bool acted = false;
+// `program` on a terminal host with `caps` and `clock`, in a child whose controlling
+// terminal is a new pseudo-terminal of 80 x 25, as a user's shell would give it. The test
+// types on the terminal's other side and reads what the host writes there.
+class PtyChild {
+ public:
+  PtyChild(const pc::TermCaps& caps, const std::function<uint64_t()>& clock, void (*program)()) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const std::string slave_name = ptsname(master_);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &ws);
+    int printed[2];
+    if (pipe(printed) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      const int slave = open(slave_name.c_str(), O_RDWR);
+      ioctl(slave, TIOCSCTTY, 0);
+      dup2(printed[1], STDOUT_FILENO);  // the final screen
+      close(printed[0]);
+      close(master_);
+      pc::TerminalHost host(slave, std::make_unique<pc::TermCaps>(caps), pc::Palette::kColour16,
+                            clock);
+      pc::Machine machine(host);
+      host.Start(machine);
+      const pc::RunResult result = machine.Run(program);
+      host.Finish();
+      _exit(result.fault.empty() ? 0 : 1);
+    }
+    close(printed[1]);
+    printed_fd_ = printed[0];
+    // The test's own hold on the terminal, to see whether the host has read what was typed.
+    slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  }
+
+  ~PtyChild() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+    }
+    for (const int fd : {master_, slave_, printed_fd_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  bool started() const { return pid_ > 0 && slave_ >= 0; }
+
+  // Reads the terminal until the output satisfies `done`, for up to 20 seconds.
+  bool WaitFor(const std::function<bool(const std::string&)>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done(out_)) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Read(50);
+    }
+    return true;
+  }
+  bool WaitForText(const std::string& text) {
+    return WaitFor([&](const std::string& out) { return out.find(text) != std::string::npos; });
+  }
+
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Polls until the host has read everything typed, for up to 20 seconds.
+  bool TypedTaken() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      int unread = 0;
+      if (ioctl(slave_, FIONREAD, &unread) != 0) return false;
+      if (unread == 0) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      Read(1);
+    }
+  }
+  void Signal(int sig) { ASSERT_EQ(kill(pid_, sig), 0); }
+
+  // Waits for the child to end, for up to 20 seconds, and reads what it wrote last; then
+  // the wait status.
+  int End() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended_ && std::chrono::steady_clock::now() < until) {
+      Read(20);
+      ended_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+    }
+    while (Read(0)) {}
+    char buf[4096];
+    for (ssize_t n; (n = read(printed_fd_, buf, sizeof buf)) > 0;) {
+      printed_.append(buf, static_cast<size_t>(n));
+    }
+    return ended_ ? status_ : -1;
+  }
+
+  const std::string& out() const { return out_; }
+  const std::string& printed() const { return printed_; }  // after End
+
+ private:
+  // Reads what the terminal has within timeout_ms; false when it had nothing.
+  bool Read(int timeout_ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    out_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  int master_ = -1, slave_ = -1, printed_fd_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  bool ended_ = false;
+  std::string out_, printed_;
 };
 
-// Runs `program` on a terminal host with `caps` and `clock`, in a child whose controlling
-// terminal is a new pseudo-terminal of 80 x 25. Once the output holds a frame that shows
-// `ready` in the cell, `act` is done to the child (a key typed, a signal sent).
-PtyRun RunOnPty(const pc::TermCaps& caps, const std::function<uint64_t()>& clock, void (*program)(),
-                char ready, const std::function<void(int master, pid_t child)>& act) {
-  PtyRun run;
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  EXPECT_GE(master, 0);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
-  const std::string slave_name = ptsname(master);
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  ioctl(master, TIOCSWINSZ, &ws);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    const int slave = open(slave_name.c_str(), O_RDWR);
-    ioctl(slave, TIOCSCTTY, 0);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);  // the final screen
-    close(master);
-    pc::TerminalHost host(slave, std::make_unique<pc::TermCaps>(caps), pc::Palette::kColour16,
-                          clock);
-    pc::Machine machine(host);
-    host.Start(machine);
-    const pc::RunResult result = machine.Run(program);
-    host.Finish();
-    _exit(result.fault.empty() ? 0 : 1);
-  }
-  EXPECT_GE(pid, 0);
-
-  // Reads until the child has ended and the terminal has nothing more to give.
-  bool ended = pid < 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < until) {
-    pollfd p{master, POLLIN, 0};
-    const int ready_fds = poll(&p, 1, ended ? 0 : 50);
-    if (ready_fds > 0) {
-      char buf[4096];
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) {
-        run.out.append(buf, static_cast<size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-    }
-    if (ended) break;  // drained: nothing left, or EIO once no process holds the slave
-    if (!run.acted && Frames(run.out, std::string(1, ready)) != 0) {
-      act(master, pid);
-      run.acted = true;
-    }
-    ended = waitpid(pid, &run.status, WNOHANG) == pid;
-  }
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &run.status, 0);
-  }
-  close(master);
-  return run;
-}
-
-void Type(int master, pid_t) { ASSERT_EQ(write(master, "q", 1), 1); }
+bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 // The clock the host runs on in the frame test's child. While the program is busy it steps
 // the clock itself, a millisecond per change of the screen, so the frames it gets are exact
@@ -141,13 +192,16 @@ void BusyThenWait() {
 }
 
 TEST(TerminalHost, DrawsAtMostSixtyFramesASecondAndBeforeTheProgramWaits) {
-  const PtyRun run = RunOnPty(pc::test::FakeCaps(true), TestClock, BusyThenWait, 'Z', Type);
-  EXPECT_TRUE(run.acted) << "the Z was never drawn";
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  PtyChild child(pc::test::FakeCaps(true), TestClock, BusyThenWait);
+  ASSERT_TRUE(child.started());
+  EXPECT_TRUE(child.WaitFor([](const std::string& out) { return Frames(out, "Z") != 0; }))
+      << "the Z was never drawn";
+  child.Type("q");
+  EXPECT_TRUE(ExitedWith(child.End(), 0));
   // The first frame is drawn at the start. A 1 ms step reaches a sixtieth of a second after
   // the last frame at 17 ms, so the 300 steps draw 17 frames; 120 frames a second would be
   // 33 (one every 9 ms), a frame per change 300.
-  EXPECT_EQ(Frames(run.out, "[A-Y]"), 17u) << "frames drawn while the program was busy";
+  EXPECT_EQ(Frames(child.out(), "[A-Y]"), 17u) << "frames drawn while the program was busy";
 }
 
 // Makes the cursor a block, shows an R and waits for a key.
@@ -172,34 +226,120 @@ TEST(TerminalHost, TheWayOutResetsTheCursorShapeOnceTheProgramShapedIt) {
   pc::TermCaps no_shapes = shapes;
   no_shapes.cursor_block.clear();
   no_shapes.cursor_underline.clear();
-  const auto sigterm = [](int, pid_t child) { ASSERT_EQ(kill(child, SIGTERM), 0); };
   const struct {
     const char* name;
     const pc::TermCaps& caps;
-    std::function<void(int, pid_t)> act;
-    int signal;  // that ends the child, or 0 for a normal exit
+    int signal;  // sent once the R is shown; 0: a key is typed, and the program ends
     const char* restore;
   } cases[] = {
-      {"key", shapes, Type, 0, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[?1049l"},
-      {"SIGTERM", shapes, sigterm, SIGTERM, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[?1049l"},
-      {"no shapes", no_shapes, Type, 0, "\x1B[0m\x1B(B\x1B[?25h\x1B[?1049l"},
+      {"key", shapes, 0, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[?1049l"},
+      {"SIGTERM", shapes, SIGTERM, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[?1049l"},
+      {"no shapes", no_shapes, 0, "\x1B[0m\x1B(B\x1B[?25h\x1B[?1049l"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const PtyRun run = RunOnPty(c.caps, pc::SystemMonotonicNs, BlockCursorThenWait, 'R', c.act);
-    ASSERT_TRUE(run.acted) << "the R was never drawn";
+    PtyChild child(c.caps, pc::SystemMonotonicNs, BlockCursorThenWait);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.WaitFor([](const std::string& out) { return Frames(out, "R") != 0; }));
     if (c.signal == 0) {
-      EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+      child.Type("q");
     } else {
-      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal);
+      child.Signal(c.signal);
     }
+    const int status = child.End();
+    if (c.signal == 0) {
+      EXPECT_TRUE(ExitedWith(status, 0));
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal);
+    }
+    const std::string& out = child.out();
     const std::string restore = c.restore;
-    ASSERT_GE(run.out.size(), restore.size());
-    EXPECT_EQ(run.out.substr(run.out.size() - restore.size()), restore)
-        << testing::PrintToString(run.out.substr(run.out.size() > 60 ? run.out.size() - 60 : 0));
-    const std::string before = run.out.substr(0, run.out.size() - restore.size());
+    ASSERT_GE(out.size(), restore.size());
+    EXPECT_EQ(out.substr(out.size() - restore.size()), restore)
+        << testing::PrintToString(out.substr(out.size() > 60 ? out.size() - 60 : 0));
+    const std::string before = out.substr(0, out.size() - restore.size());
     EXPECT_EQ(before.find("\x1B[0 q"), std::string::npos) << "a reset before the way out";
   }
+}
+
+// Shows an R, then the word of every key it reads from row 5 on, sixteen to a row, until
+// a q.
+void ShowKeys() {
+  bus::Poke16(0x40, 0x60, 0x2000);
+  bus::Poke16(0xB800, kCell, 0x0752);
+  for (unsigned n = 0;; ++n) {
+    bus::Regs regs;
+    bus::Interrupt(0x16, regs);
+    char word[8];
+    std::snprintf(word, sizeof word, "%04X", regs.ax);
+    const unsigned at = (4 * 80 + n / 16 * 80 + n % 16 * 5) * 2;
+    for (unsigned i = 0; i < 4; ++i) {
+      bus::Poke16(0xB800, static_cast<uint16_t>(at + 2 * i),
+                  static_cast<uint16_t>(0x0700 | static_cast<uint8_t>(word[i])));
+    }
+    if ((regs.ax & 0xFF) == 'q') return;
+  }
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// After an Esc the host waits a little for the rest of an escape sequence. An Esc that
+// nothing follows within that wait is a key of its own, and the O and P typed after it are
+// letters; F1's bytes split over two writes a few milliseconds apart are still F1.
+TEST(TerminalHost, TellsALoneEscFromASequenceByTheTimeBetweenTheBytes) {
+  PtyChild child(pc::test::FakeCaps(true), pc::SystemMonotonicNs, ShowKeys);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.WaitFor([](const std::string& out) { return Frames(out, "R") != 0; }));
+  // OP only once the Esc has come as a key: the host gave up waiting for more.
+  child.Type("\x1B");
+  ASSERT_TRUE(child.WaitForText("011B"));
+  child.Type("OP");
+  ASSERT_TRUE(child.WaitForText("1950"));
+
+  // Each try ends with a z. Only a try whose two writes were at most 20 ms apart counts:
+  // a test held up longer than the host's wait would rightly see an Esc of its own.
+  std::vector<bool> counts;
+  while (std::count(counts.begin(), counts.end(), true) == 0 && counts.size() < 10) {
+    child.Type("z");
+    ASSERT_TRUE(child.WaitFor(
+        [&](const std::string& out) { return Count(out, "2C7A") == counts.size() + 1; }));
+    child.Type("\x1BO");
+    ASSERT_TRUE(child.TypedTaken());  // the host has the first half
+    const auto first = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    child.Type("P");
+    counts.push_back(std::chrono::steady_clock::now() - first <= std::chrono::milliseconds(20));
+  }
+  child.Type("zq");
+  EXPECT_TRUE(ExitedWith(child.End(), 0));
+
+  std::vector<std::string> words;
+  static const std::regex word("[0-9A-F]{4}");
+  const std::string& printed = child.printed();
+  for (auto it = std::sregex_iterator(printed.begin(), printed.end(), word);
+       it != std::sregex_iterator(); ++it) {
+    words.push_back(it->str());
+  }
+  ASSERT_GE(words.size(), 4u) << printed;
+  EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 3),
+            (std::vector<std::string>{"011B", "184F", "1950"}));
+  // Between one z and the next, the keys of a try.
+  size_t at = 3;
+  for (const bool counted : counts) {
+    ASSERT_LT(at, words.size());
+    EXPECT_EQ(words[at++], "2C7A");
+    std::vector<std::string> keys;
+    while (at < words.size() && words[at] != "2C7A") keys.push_back(words[at++]);
+    if (counted) {
+      EXPECT_EQ(keys, std::vector<std::string>{"3B00"});
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(words.begin() + static_cast<long>(at), words.end()),
+            (std::vector<std::string>{"2C7A", "1071"}));
 }
 
 }  // namespace
