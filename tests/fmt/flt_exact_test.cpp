@@ -307,7 +307,8 @@ void CompareValue(char conv) {
       // Thirty places below the last digit shown, far beneath the error allowed.
       const long double off = Distance(said, exact, last - 30);
       const long double allowed = 0.5L * std::pow(10.0L, last) * (1.0L + 1e-12L) +
-                                  kScalingError * magnitude + std::pow(10.0L, last - 30);
+                                  kScalingError * static_cast<long double>(magnitude) +
+                                  std::pow(10.0L, last - 30);
       const bool fine = (value < 0.0) == (text[0] == '-') && point != std::string::npos &&
                         decimals <= static_cast<size_t>(precision) && off <= allowed;
       if (!fine && ++failures <= 20) {
