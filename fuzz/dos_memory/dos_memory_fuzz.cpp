@@ -22,25 +22,14 @@
 
 #include "bus.h"
 #include "dos_memory.h"
+#include "fuzz_input.h"
 #include "headless.h"
 #include "machine.h"
 #include "memory_map.h"
 
 namespace {
 
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-
-  bool Empty() const { return pos >= size; }
-  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-  uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-};
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+void Check(bool ok) { FuzzCheck(ok); }
 
 struct Block {
   uint16_t seg;  // the block's own segment, behind its control block
@@ -101,9 +90,9 @@ const pc::McbInfo* ChainBlock(int n, uint16_t seg) {
   return nullptr;
 }
 
-uint16_t Size(Input& in, uint8_t op) {
+uint16_t Size(FuzzInput& in, uint8_t op) {
   if ((op & 4) != 0) return in.Byte();
-  return static_cast<uint16_t>(in.Word() % pc::map::kMemoryTopSeg);
+  return static_cast<uint16_t>(in.Bits(2) % pc::map::kMemoryTopSeg);
 }
 
 }  // namespace
@@ -119,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint16_t next_owner = 0x2000;
   int n = CheckChain(memory, used);
 
-  Input in{data, size};
+  FuzzInput in{data, size};
   while (!in.Empty()) {
     const uint8_t op = in.Byte();
     pc::DosMemError error{0};
@@ -176,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       default: {
-        const uint16_t seg = in.Word();
+        const auto seg = static_cast<uint16_t>(in.Bits(2));
         const bool free = (op & 8) != 0;
         const uint16_t paragraphs = free ? 0 : Size(in, op);
         if (ChainBlock(n, seg) != nullptr) break;  // a block after all
