@@ -118,6 +118,10 @@ class PtyChild {
     }
   }
   void Signal(int sig) { ASSERT_EQ(kill(pid_, sig), 0); }
+  // Reads what the terminal has now, without waiting.
+  void ReadWaiting() {
+    while (Read(0)) {}
+  }
 
   // Waits for the child to end, for up to 20 seconds, and reads what it wrote last; then
   // the wait status.
@@ -288,17 +292,30 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 // After an Esc the host waits a little for the rest of an escape sequence. An Esc that
-// nothing follows within that wait is a key of its own, and the O and P typed after it are
-// letters; F1's bytes split over two writes a few milliseconds apart are still F1.
+// nothing follows within that wait is a key of its own, and the O and P typed 50 ms later
+// are letters; F1's bytes split over two writes 5 ms apart are still F1.
 TEST(TerminalHost, TellsALoneEscFromASequenceByTheTimeBetweenTheBytes) {
   PtyChild child(pc::test::FakeCaps(true), pc::SystemMonotonicNs, ShowKeys);
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.WaitFor([](const std::string& out) { return Frames(out, "R") != 0; }));
-  // OP only once the Esc has come as a key: the host gave up waiting for more.
-  child.Type("\x1B");
-  ASSERT_TRUE(child.WaitForText("011B"));
-  child.Type("OP");
-  ASSERT_TRUE(child.WaitForText("1950"));
+  // An Esc, and 50 ms after the host has read it an O and a P. A try counts when the Esc
+  // had come as a key by then; a try that the machine held up waits for the Esc first.
+  size_t esc_tries = 0;
+  bool esc_in_time = false;
+  while (!esc_in_time && esc_tries < 10) {
+    ++esc_tries;
+    child.Type("\x1B");
+    ASSERT_TRUE(child.TypedTaken());
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+    child.ReadWaiting();
+    esc_in_time = Count(child.out(), "011B") == esc_tries;
+    ASSERT_TRUE(
+        child.WaitFor([&](const std::string& out) { return Count(out, "011B") == esc_tries; }));
+    child.Type("OP");
+    ASSERT_TRUE(
+        child.WaitFor([&](const std::string& out) { return Count(out, "1950") == esc_tries; }));
+  }
+  EXPECT_TRUE(esc_in_time) << "the Esc never came as a key within 50 ms";
 
   // Each try ends with a z. Only a try whose two writes were at most 20 ms apart counts:
   // a test held up longer than the host's wait would rightly see an Esc of its own.
@@ -324,11 +341,14 @@ TEST(TerminalHost, TellsALoneEscFromASequenceByTheTimeBetweenTheBytes) {
        it != std::sregex_iterator(); ++it) {
     words.push_back(it->str());
   }
-  ASSERT_GE(words.size(), 4u) << printed;
-  EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 3),
-            (std::vector<std::string>{"011B", "184F", "1950"}));
+  size_t at = 0;
+  for (size_t i = 0; i < esc_tries; ++i, at += 3) {
+    ASSERT_LE(at + 3, words.size()) << printed;
+    EXPECT_EQ(std::vector<std::string>(words.begin() + static_cast<long>(at),
+                                       words.begin() + static_cast<long>(at + 3)),
+              (std::vector<std::string>{"011B", "184F", "1950"}));
+  }
   // Between one z and the next, the keys of a try.
-  size_t at = 3;
   for (const bool counted : counts) {
     ASSERT_LT(at, words.size());
     EXPECT_EQ(words[at++], "2C7A");
