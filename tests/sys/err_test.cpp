@@ -4,21 +4,9 @@
 #include <vector>
 
 #include "sys_fixture.h"
+#include "trapped.h"
 
 namespace {
-
-// Runs `body` under a trap and gives back the code it was resumed with, or 0.
-template <typename F>
-int Trapped(F body) {
-  volatile int code = 0;
-  if (setjmp(SyTrap()) == 0) {
-    body();
-    SyUntrap();
-  } else {
-    code = SyErrGet() == 0 ? 1 : SyErrGet();
-  }
-  return code;
-}
 
 TEST_F(SysTest, CheckSigMatchesRecordOrFamily) {
   struct Case {

@@ -1,0 +1,92 @@
+// A fresh machine with the window system running and one window current, 3 rows by 20
+// columns at screen row 5, column 10, for fields to be shown and edited in.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "attr.h"
+#include "fld.h"
+#include "machine_fixture.h"
+#include "speaker.h"
+#include "trapped.h"
+#include "win.h"
+
+// Key words as the keyboard BIOS gives them.
+namespace kw {
+inline constexpr uint16_t kBackspace = 0x0E08;
+inline constexpr uint16_t kEnter = 0x1C0D;
+inline constexpr uint16_t kEsc = 0x011B;
+inline constexpr uint16_t kLeft = 0x4B00;
+inline constexpr uint16_t kRight = 0x4D00;
+inline constexpr uint16_t kUp = 0x4800;
+inline constexpr uint16_t kIns = 0x5200;
+inline constexpr uint16_t kDel = 0x5300;
+inline constexpr uint16_t kF1 = 0x3B00;
+inline constexpr uint16_t kCtrlA = 0x1E01;
+inline constexpr uint16_t kCtrlB = 0x3002;
+}  // namespace kw
+
+inline constexpr int kWinRow = 5;
+inline constexpr int kWinCol = 10;
+inline constexpr int16_t kWinWidth = 20;
+inline constexpr uint16_t kDisplayAttr = 0x1F;
+inline constexpr uint16_t kEditAttr = 0x70;
+
+inline pc::HeadlessHost* fixture_host = nullptr;
+
+// A field test that waits for a key its script does not hold would spin for ever.
+inline void NoKeyCanCome() {
+  if (fixture_host->keys_pending() == 0 && bus::Peek16(0x40, 0x1A) == bus::Peek16(0x40, 0x1C)) {
+    std::fputs("the edit waits for a key the test did not script\n", stderr);
+    std::_Exit(3);
+  }
+}
+
+class FldTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    fixture_host = &host;
+    KbSetIdle1(0, NoKeyCanCome);
+    // As after the program's first read found standard input empty: keys come from the BIOS
+    // with their scan codes, where DOS would give the grey keys as plain characters.
+    KbSetFetch(KbReadBios, KbReadyBios);
+    ASSERT_EQ(WinSysInit(), 0);
+    AttrSetPc(1, kDisplayAttr);
+    AttrSetPc(2, kEditAttr);
+    window = WinCreate(kWinRow, kWinCol, 3, kWinWidth, 0);
+    ASSERT_NE(window, nullptr);
+    WinShow(window);
+    WinSelect(window);
+  }
+
+  static void SetInsertLock(bool on) {
+    const uint8_t flags = bus::Peek8(0x40, 0x17);
+    bus::Poke8(0x40, 0x17, static_cast<uint8_t>(on ? flags | 0x80 : flags & 0x7F));
+  }
+
+  void Keys(std::initializer_list<uint16_t> words) {
+    for (const uint16_t w : words) host.Key(w);
+  }
+
+  // The characters the screen shows from (row, col) of the window.
+  std::string Shown(int row, int col, int count) const {
+    return host.Row(kWinRow + row)
+        .substr(static_cast<size_t>(kWinCol + col), static_cast<size_t>(count));
+  }
+  uint16_t AttrAt(int row, int col) const {
+    return static_cast<uint16_t>(host.Cell(kWinRow + row, kWinCol + col) >> 8);
+  }
+
+  // SyBeep's tone is the nominal 600, divisor 2218.
+  int Beeps() const {
+    int n = 0;
+    for (const auto& t : host.tones()) n += std::fabs(t.frequency_hz - pc::kPitHz / 2218) < 1e-6;
+    return n;
+  }
+
+  Window* window = nullptr;
+};
