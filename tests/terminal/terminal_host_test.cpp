@@ -40,10 +40,10 @@ uint64_t TestClock() {
 // terminal's cursor, so that each frame that draws it moves there first.
 constexpr uint16_t kCell = (2 * 80 + 2) * 2;
 
-// Asks the keyboard once, which shows the first picture. Then changes the cell at every
-// step, to a letter A to Y and a colour that no other step repeats, so that every frame
-// differs from the one before; calls DOS after each change as a clock loop does. Then shows
-// a Z and waits for a key.
+// Asks the keyboard once, as a program does before its clock loop, which draws the first
+// frame. Then changes the cell at every step, to a letter A to Y and a colour that no other
+// step repeats, so that every frame differs from the one before; calls DOS after each change
+// as a clock loop does. Then shows a Z and waits for a key.
 void BusyThenWait() {
   bus::Poke16(0x40, 0x60, 0x2000);  // no cursor: only cells make bytes
   bus::Regs poll;

@@ -53,7 +53,8 @@ class TmuxPane {
 // One cell of a capture with escapes, as the terminal shows it.
 struct PaneCell {
   std::string glyph = " ";
-  int fg = -1, bg = -1;  // colour numbers, -1 for the default
+  int fg = -1, bg = -1;          // colour numbers, -1 for the default or a 24-bit colour
+  int fg_rgb = -1, bg_rgb = -1;  // a 24-bit colour as 0xRRGGBB
   bool bold = false, blink = false, underline = false, reverse = false;
   bool line_drawing = false;  // shifted into the VT100 line-drawing set
 };

@@ -36,24 +36,31 @@ class Terminal : public ::testing::Test {
     if (!TmuxPane::Available()) {
       GTEST_SKIP() << "tmux or dash is not installed; skipping the terminal tests";
     }
-    pane = std::make_unique<TmuxPane>(80, 25);
+    FreshPane();
+  }
+
+  // A new pane, whose programs' writes to the terminal go to the file "output" as well.
+  void FreshPane(int cols = 80, int rows = 25) {
+    pane = std::make_unique<TmuxPane>(cols, rows);
     ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
         << pane->last();
+    pane->RecordOutput(pane->dir() + "/output");
   }
 
   // Runs the pattern program from the shell; `env` goes into its environment, `redirect`
-  // after its command. Returns once the whole pattern is on the screen.
-  void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
-    StartProgram(ORX_TERM_PATTERN, "VIDEO PATTERN ok", env, redirect);
-    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+  // after its command. Returns once the whole pattern is on the screen, or `shown`.
+  void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "",
+                    const std::string& shown = "") {
+    StartProgram(ORX_TERM_PATTERN, shown.empty() ? "VIDEO PATTERN ok" : shown, env, redirect);
+    if (shown.empty()) {
+      ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    }
   }
 
-  // Runs `command` the same way, recording what it writes to the terminal in the file
-  // "output"; returns once `ready` is on the screen.
+  // Runs `command` the same way; returns once `ready` is on the screen.
   void StartProgram(const std::string& command, const std::string& ready,
                     const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
     const std::string& d = pane->dir();
-    pane->RecordOutput(d + "/output");
     pane->Type("stty -g >" + d + "/before; sh -c 'echo $$ >" + d + "/pid; exec env " + env + " " +
                command + "' " + redirect + "\n");
     ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); }));
@@ -340,6 +347,71 @@ TEST_F(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
   ExpectTerminalAsFound();
 }
 
+// Started too small and then resized to fit, the way out leaves nothing of the picture on
+// the normal screen (tmux copies rows of the alternate screen there as it grows).
+TEST_F(Terminal, NoRowsAreLeftBehindAfterAResizeAndAnExit) {
+  FreshPane(60, 20);
+  StartPattern("LC_ALL=C.UTF-8", "", "Terminal too small");
+  pane->Resize(80, 25);
+  ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+  pane->Type("e");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 0);
+  for (const char* piece : {"VIDEO", "RGB", "X.X", "║", "too small"}) {
+    EXPECT_EQ(pane->last().find(piece), std::string::npos) << piece << "\n" << pane->last();
+  }
+  ExpectTerminalAsFound();
+}
+
+// A terminal without an alternate screen is cleared on the way out, so that the final rows
+// stand alone from its top left, where the picture was.
+TEST_F(Terminal, WithoutAnAlternateScreenTheFinalRowsStartAtTheTopLeft) {
+  StartPattern("LC_ALL=C.UTF-8 TERM=linux");
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitForExit());
+  ASSERT_TRUE(pane->WaitFor([](const std::string& s) {
+    return s.find("\n$") != std::string::npos;
+  })) << pane->last();
+  const std::string shown = pane->last();
+  EXPECT_EQ(shown.find("VIDEO PATTERN ok\nRGB\n\n╔═══"), 0u) << shown;
+  const size_t rows = shown.find("\nX.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n") + 1;
+  EXPECT_NE(rows, 0u) << shown;
+  EXPECT_EQ(shown.find("X.X.X"), rows) << "the picture itself is gone";
+}
+
+// A program in the background stops as it reaches for the terminal, as terminal programs
+// do, whether it starts there or is sent there by bg; fg brings it forward, set up.
+TEST_F(Terminal, InTheBackgroundItStopsAndFgBringsItForward) {
+  for (const bool started_behind : {true, false}) {
+    SCOPED_TRACE(started_behind ? "started with &" : "Ctrl-Z, then bg");
+    if (started_behind) {
+      const std::string& d = pane->dir();
+      pane->Type("stty -g >" + d + "/before; sh -c 'exec env LC_ALL=C.UTF-8 " + ORX_TERM_PATTERN +
+                 "' &\n");
+    } else {
+      StartPattern();
+      pane->Keys({"C-z"});
+      ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->last();
+      pane->Type("bg\n");
+    }
+    // dash names the stop by its signal: SIGTTOU is "tty output".
+    EXPECT_TRUE(Eventually([&] {
+      pane->Type("jobs\n");
+      return pane->WaitForText("(tty output)", 500);
+    })) << pane->last();
+    EXPECT_EQ(pane->Display("#{alternate_on}"), "0");
+
+    pane->Type("fg\n");
+    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    pane->Type("x");
+    ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
+    pane->Type("q");
+    EXPECT_EQ(ShellStatus(), 3);
+    ExpectTerminalAsFound();
+    FreshPane();
+  }
+}
+
 TEST_F(Terminal, RedirectedStandardInputAndOutputKeepTheScreenOnTheTerminal) {
   StartPattern("LC_ALL=C.UTF-8", "</dev/null >" + pane->dir() + "/out");
   pane->Type("x");
@@ -379,6 +451,49 @@ TEST_F(Terminal, OnAnEightColourTerminalTheBrightColoursAreBold) {
   EXPECT_EQ(s[0][0].bg, 4);
 }
 
+TEST_F(Terminal, TheTitleNamesTheProgramWhileItRunsAndComesBackAfter) {
+  const std::string before = pane->Display("#{pane_title}");
+  StartPattern();
+  EXPECT_EQ(pane->Display("#{pane_title}"), "term_pattern");
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_TRUE(Eventually([&] { return pane->Display("#{pane_title}") == before; }))
+      << pane->Display("#{pane_title}");
+}
+
+// The colour adapter's sixteen colours, by PC colour number: the nearest entries of a
+// 256-colour terminal (the default in tmux) and the 24-bit colours themselves.
+constexpr int kNearest256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int kCgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+TEST_F(Terminal, ColoursAreTheColourAdaptersOwn) {
+  for (const bool truecolour : {false, true}) {
+    SCOPED_TRACE(truecolour ? "24-bit" : "256 colours");
+    StartPattern(truecolour ? "LC_ALL=C.UTF-8 COLORTERM=truecolor" : "LC_ALL=C.UTF-8");
+    const PaneScreen s = Screen();
+    ASSERT_GE(s.size(), 13u);
+    for (size_t i = 1; i < 16; ++i) {  // 'A' + i in colour i on black
+      SCOPED_TRACE(i);
+      const PaneCell& fg = s[11][i];
+      const PaneCell& bg = s[12][i < 8 ? i : 0];  // background i under a white letter
+      if (truecolour) {
+        EXPECT_EQ(fg.fg_rgb, kCgaRgb[i]);
+        EXPECT_EQ(bg.bg_rgb, kCgaRgb[i < 8 ? i : 0]);
+      } else {
+        EXPECT_EQ(fg.fg, kNearest256[i]);
+        EXPECT_EQ(bg.bg, kNearest256[i < 8 ? i : 0]);
+      }
+      EXPECT_FALSE(fg.bold) << "bright is a colour of its own";
+    }
+    pane->Type("q");
+    ASSERT_TRUE(WaitForExit());
+    FreshPane();
+  }
+}
+
 TEST_F(Terminal, WithoutUtf8TheBoxesUseTheLineDrawingSet) {
   StartPattern("LC_ALL=C");
   const PaneScreen s = Screen();
@@ -400,6 +515,8 @@ struct ExitCase {
   int status;
   const char* printed;  // all that follows the command; nullptr: the pattern's rows
   const char* error;    // expected after the rows
+  const char* env = "LC_ALL=C.UTF-8";
+  const char* box = "╔════";  // how the pattern's first box prints
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
@@ -408,7 +525,7 @@ class Exit : public Terminal, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
   const ExitCase& c = GetParam();
-  StartPattern();
+  StartPattern(c.env);
   if (c.key != nullptr) {
     pane->Keys({c.key});
   } else {
@@ -421,7 +538,8 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
   if (c.printed != nullptr) {
     EXPECT_EQ(printed, c.printed);
   } else {
-    EXPECT_EQ(printed.find("VIDEO PATTERN ok\nRGB\n\n╔════"), 0u) << printed;
+    // Every row, the blank ones too, down to the last that is not blank.
+    EXPECT_EQ(printed.find(std::string("VIDEO PATTERN ok\nRGB\n\n") + c.box), 0u) << printed;
     EXPECT_NE(printed.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n"), std::string::npos)
         << printed;
     if (c.error != nullptr) {  // the last line, after the rows
@@ -439,7 +557,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "orrerix: the program jumped to 1234:5678, which holds no code"},
                       ExitCase{"CtrlC", "C-c", 0, 130, nullptr, nullptr},
                       ExitCase{"Sigterm", nullptr, SIGTERM, 143, nullptr, nullptr},
-                      ExitCase{"Sighup", nullptr, SIGHUP, 129, nullptr, nullptr}),
+                      ExitCase{"Sighup", nullptr, SIGHUP, 129, nullptr, nullptr},
+                      // Outside UTF-8 the rows print in ASCII, as the screen showed them.
+                      ExitCase{"SigtermInTheCLocale", nullptr, SIGTERM, 143, nullptr, nullptr,
+                               "LC_ALL=C", "+===="}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return param.param.name; });
 
 }  // namespace
