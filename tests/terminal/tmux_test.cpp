@@ -113,7 +113,7 @@ class Terminal : public ::testing::Test {
     EXPECT_TRUE(Eventually([&] {
       const std::string out = ReadFile(pane->dir() + "/output");
       const size_t on = out.rfind("\x1B[>4;2m");
-      const size_t off = out.rfind("\x1B[>4;0m");
+      const size_t off = out.rfind("\x1B[>4m");
       return on != std::string::npos && off != std::string::npos && off > on;
     })) << "the key mode was left on";
   }
