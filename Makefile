@@ -5,6 +5,7 @@
 #   make sanitize                the suite under the address and undefined-behaviour sanitizers
 #   make bench                   the benchmarks
 #   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
+#   make screenshot              docs/screen.svg: the start-up screen at a fixed instant
 #
 # Each target first makes sure the Debian packages it needs are installed: as root it
 # installs the missing ones, otherwise it prints the apt-get line to run.
@@ -18,7 +19,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
 CMAKE_FLAGS := $(if $(CI),-DORX_WERROR=ON,)
 
-.PHONY: all deps build run test sanitize bench clang fuzz clean
+.PHONY: all deps build run test sanitize bench clang fuzz screenshot clean
 
 all: build
 
@@ -66,6 +67,11 @@ bench: build
 fuzz: deps
 	cmake --preset fuzz -DORX_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset fuzz -j $(JOBS) --target run_fuzz
+
+# The README's picture, drawn from the headless host's screen; the same screen as text is
+# printed for the README's code block.
+screenshot: build
+	./build/main/orrerix_screenshot docs/screen.svg
 
 clean:
 	rm -rf build build-sanitize build-clang build-fuzz

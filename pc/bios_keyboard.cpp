@@ -9,8 +9,10 @@ namespace {
 
 constexpr uint16_t kBda = map::kBiosDataSeg;
 
-// How long one wait on the host lasts before the buffer is looked at again.
-constexpr int kWaitSliceMs = 100;
+// The Ins key's make code. The keyboard interrupt toggles the Insert lock on it, in the
+// shift flags, before it stores the key word; the keypad's Ins with Num Lock on gives the
+// digit 0 instead and toggles nothing.
+constexpr uint8_t kInsScan = 0x52;
 
 }  // namespace
 
@@ -27,13 +29,12 @@ BiosKeyboard::BiosKeyboard(Machine& machine) : machine_(machine) {
         break;
       case 0x01: {  // is a key waiting? zero flag set when none
         machine_.host().PollInput(machine_);
+        if (!Peek()) machine_.IdlePoll();  // a key may come while the machine sleeps
         const std::optional<uint16_t> key = Peek();
         SetZero(cpu, !key);
         if (key) {
           cpu.r.ax = *key;
           machine_.InputArrived();
-        } else {
-          machine_.IdlePoll();
         }
         break;
       }
@@ -56,8 +57,13 @@ bool BiosKeyboard::Push(uint16_t key_word) {
   const uint16_t tail = bus::Peek16(kBda, bda::kKeyTail);
   const uint16_t next = Next(tail);
   if (next == bus::Peek16(kBda, bda::kKeyHead)) return false;
+  const uint8_t ch = bus::Lo(key_word);
+  if (bus::Hi(key_word) == kInsScan && (ch == 0x00 || ch == 0xE0)) {
+    SetShiftFlags(static_cast<uint8_t>(ShiftFlags() ^ bda::kInsert));
+  }
   bus::Poke16(kBda, tail, key_word);
   bus::Poke16(kBda, bda::kKeyTail, next);
+  machine_.InputArrived();
   return true;
 }
 
@@ -87,14 +93,8 @@ uint8_t BiosKeyboard::ShiftFlags() const { return bus::Peek8(kBda, bda::kShiftFl
 void BiosKeyboard::SetShiftFlags(uint8_t flags) { bus::Poke8(kBda, bda::kShiftFlags, flags); }
 
 void BiosKeyboard::WaitForKey() {
-  Host& host = machine_.host();
-  host.PollInput(machine_);
-  while (!Peek()) {
-    host.ScreenUpdate(machine_, true);
-    if (!host.WaitInput(machine_, kWaitSliceMs) && !Peek()) {
-      machine_.Fault("the program waits for a key, and no more input will come");
-    }
-  }
+  machine_.host().PollInput(machine_);
+  while (!Peek()) machine_.SleepOnInput(Host::kNoDeadline);
   machine_.InputArrived();
 }
 

@@ -12,8 +12,9 @@ class BiosKeyboard {
  public:
   explicit BiosKeyboard(Machine& machine);
 
-  // A key word (scan code high, character low) as the keyboard hardware delivers it. A full
-  // buffer drops the key, as the BIOS does (it would beep). Returns whether it was kept.
+  // A key word (scan code high, character low) as the keyboard hardware delivers it: the
+  // Ins key toggles the Insert lock on its way in. A full buffer refuses the key, as the
+  // BIOS does (it would beep). Returns whether it was kept.
   bool Push(uint16_t key_word);
   std::optional<uint16_t> Peek() const;
   std::optional<uint16_t> Pop();
@@ -23,8 +24,8 @@ class BiosKeyboard {
   uint8_t ShiftFlags() const;
   void SetShiftFlags(uint8_t flags);
 
-  // Blocks until a key is in the buffer; the machine idles on the host's input meanwhile.
-  // Faults when the host can deliver no key any more.
+  // Blocks until a key is in the buffer, sleeping on the host's input meanwhile. Faults
+  // when the host can deliver no key any more.
   void WaitForKey();
 
  private:

@@ -81,6 +81,28 @@ uint8_t Page(uint8_t bh) { return static_cast<uint8_t>(bh & 7); }
 
 }  // namespace
 
+// The lines at which the vertical state of the status register changes within a frame:
+// the picture ends, the retrace starts, the retrace ends; a new frame starts the picture.
+constexpr std::array<uint64_t, 3> kPhaseLines = {kVisibleLines, kVSyncFirst,
+                                                 kVSyncFirst + kVSyncLines};
+
+uint64_t RetracePhaseAt(uint64_t monotonic_ns) {
+  const uint64_t line = (monotonic_ns % kFrameNs) * kFrameLines / kFrameNs;
+  const auto part = std::count_if(kPhaseLines.begin(), kPhaseLines.end(),
+                                  [line](uint64_t first) { return line >= first; });
+  return monotonic_ns / kFrameNs * (kPhaseLines.size() + 1) + static_cast<uint64_t>(part);
+}
+
+uint64_t NextRetraceEdgeNs(uint64_t monotonic_ns) {
+  const uint64_t frame_start = monotonic_ns - monotonic_ns % kFrameNs;
+  for (const uint64_t first : kPhaseLines) {
+    // The first nanosecond whose line is `first`, as RetracePhaseAt computes lines.
+    const uint64_t at = frame_start + (first * kFrameNs + kFrameLines - 1) / kFrameLines;
+    if (at > monotonic_ns) return at;
+  }
+  return frame_start + kFrameNs;
+}
+
 uint8_t ColourStatusAt(uint64_t monotonic_ns) {
   const uint64_t scaled = (monotonic_ns % kFrameNs) * kFrameLines;
   const uint64_t line = scaled / kFrameNs;
@@ -98,16 +120,21 @@ BiosVideo::BiosVideo(Machine& machine) : machine_(machine) {
     return bus::Next::Return;
   }));
   machine_.MapPort(
-      kColourStatusPort, [this] { return ColourStatusAt(machine_.host().MonotonicNs()); }, nullptr);
+      kColourStatusPort, [this] { return ColourStatusAt(ReadStatusClock()); }, nullptr);
   // The monochrome adapter has no vertical retrace bit; its bit 0 follows the lines.
   machine_.MapPort(
       kMonoStatusPort,
-      [this] {
-        return static_cast<uint8_t>(ColourStatusAt(machine_.host().MonotonicNs()) &
-                                    kStatusNoDisplay);
-      },
+      [this] { return static_cast<uint8_t>(ColourStatusAt(ReadStatusClock()) & kStatusNoDisplay); },
       nullptr);
   SetMode(machine_.host().Colour() ? 3 : 7);
+}
+
+// A program that reads the status register looks at time: it may wait for the retrace.
+// Its horizontal blanking, a line long, is too short to wait on and does not count.
+uint64_t BiosVideo::ReadStatusClock() {
+  const uint64_t now_ns = machine_.host().MonotonicNs();
+  machine_.SawRetrace(RetracePhaseAt(now_ns), NextRetraceEdgeNs(now_ns));
+  return now_ns;
 }
 
 const VideoMode* BiosVideo::CurrentMode() const {

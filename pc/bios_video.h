@@ -20,6 +20,10 @@ inline constexpr uint8_t kStatusVRetrace = 0x08;   // vertical retrace (colour a
 
 // What the colour adapter's status register reads at a time of the host's monotonic clock.
 uint8_t ColourStatusAt(uint64_t monotonic_ns);
+// The vertical part of the frame at that time, counted from the clock's start (four parts a
+// frame: picture, blanking, retrace, blanking), and when the next part begins.
+uint64_t RetracePhaseAt(uint64_t monotonic_ns);
+uint64_t NextRetraceEdgeNs(uint64_t monotonic_ns);
 
 class BiosVideo {
  public:
@@ -31,6 +35,7 @@ class BiosVideo {
   };
 
   void Dispatch(bus::Cpu& cpu);
+  uint64_t ReadStatusClock();
   void SetMode(uint8_t mode);
   const VideoMode* CurrentMode() const;
 

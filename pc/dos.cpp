@@ -1,6 +1,7 @@
 #include "dos.h"
 
 #include "bios_keyboard.h"
+#include "dos_clock.h"
 #include "dos_memory.h"
 #include "machine.h"
 #include "memory_map.h"
@@ -27,20 +28,17 @@ Dos::Dos(Machine& machine) : machine_(machine) {
   machine_.SetVector(0x21, entry);
 }
 
-bool Dos::StdinReady() {
+bool Dos::Ready() {
   Host& host = machine_.host();
-  bool ready;
-  if (host.StdinIsConsole()) {
-    host.PollInput(machine_);
-    ready = pending_scan_.has_value() || machine_.keyboard().Peek().has_value();
-  } else {
-    ready = host.StdinReady();
-  }
-  if (ready) {
-    machine_.InputArrived();
-  } else {
-    machine_.IdlePoll();
-  }
+  if (!host.StdinIsConsole()) return host.StdinReady();
+  host.PollInput(machine_);
+  return pending_scan_.has_value() || machine_.keyboard().Peek().has_value();
+}
+
+bool Dos::StdinReady() {
+  if (!Ready()) machine_.IdlePoll();  // input may come while the machine sleeps
+  const bool ready = Ready();
+  if (ready) machine_.InputArrived();
   return ready;
 }
 
@@ -48,7 +46,16 @@ uint8_t Dos::ReadStdin() {
   Host& host = machine_.host();
   if (!host.StdinIsConsole()) {
     const int byte = host.StdinRead();
-    return byte < 0 ? kEndOfInput : static_cast<uint8_t>(byte);
+    if (byte >= 0) {
+      past_end_ = false;
+      machine_.InputArrived();
+      return static_cast<uint8_t>(byte);
+    }
+    // The end of the input reads as its mark. A program that reads on past it waits for
+    // input that can never come, like one that polls for it.
+    if (past_end_) machine_.IdlePoll();
+    past_end_ = true;
+    return kEndOfInput;
   }
   if (pending_scan_) {
     const uint8_t scan = *pending_scan_;
@@ -61,6 +68,18 @@ uint8_t Dos::ReadStdin() {
   // An extended key reaches a DOS program as two characters: 0, then the scan code.
   if (bus::Lo(key) == 0) pending_scan_ = bus::Hi(key);
   return bus::Lo(key);
+}
+
+// The date and time at the start of the current tick.
+LocalTime Dos::ReadClock() {
+  Host& host = machine_.host();
+  // The monotonic clock first: a test host moves its local clock on when it is read.
+  const uint64_t mono_ns = host.MonotonicNs();
+  const int64_t local_us = host.LocalMicros();
+  const int64_t tick_us = TickStartMicros(local_us);
+  const int64_t next_us = NextTickMicros(local_us);
+  machine_.SawClock(tick_us, mono_ns + static_cast<uint64_t>(next_us - local_us) * 1000);
+  return LocalFromMicros(tick_us);
 }
 
 void Dos::Dispatch(bus::Cpu& cpu) {
@@ -86,14 +105,14 @@ void Dos::Dispatch(bus::Cpu& cpu) {
       break;
     }
     case 0x2A: {  // get date
-      const LocalTime t = machine_.host().Now();
+      const LocalTime t = ReadClock();
       r.cx = static_cast<uint16_t>(t.year);
       r.dx = bus::Word(t.month, t.day);
       bus::SetLo(r.ax, t.weekday);
       break;
     }
     case 0x2C: {  // get time
-      const LocalTime t = machine_.host().Now();
+      const LocalTime t = ReadClock();
       r.cx = bus::Word(t.hour, t.minute);
       r.dx = bus::Word(t.second, t.hundredths);
       break;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bus.h"
+#include "dos_clock.h"
 
 namespace pc {
 
@@ -21,8 +22,12 @@ class Dos {
 
  private:
   void Dispatch(bus::Cpu& cpu);
+  bool Ready();
+  LocalTime ReadClock();
 
   Machine& machine_;
+  // Function 07h has read past the end of redirected input.
+  bool past_end_ = false;
   // The scan code of an extended key whose 0 byte function 07h has already returned.
   std::optional<uint8_t> pending_scan_;
 };

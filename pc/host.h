@@ -5,33 +5,35 @@
 
 #include <cstdint>
 
+#include "dos_clock.h"
+
 namespace pc {
 
 class Machine;
 
-// A local calendar date and time of day, as DOS reports it.
-struct LocalTime {
-  int16_t year = 1980;
-  uint8_t month = 1, day = 1;
-  uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
-  uint8_t weekday = 2;  // 0 = Sunday
-};
-
 class Host {
  public:
+  // The deadline of a wait that only input can end.
+  static constexpr uint64_t kNoDeadline = UINT64_MAX;
+
   virtual ~Host() = default;
 
   // A colour adapter starts in text mode 3, a monochrome one in mode 7.
   virtual bool Colour() const = 0;
 
-  virtual LocalTime Now() = 0;
+  // The local wall clock in microseconds from 1970-01-01 00:00 of local time, read for the
+  // program's DOS date and time; and a monotonic clock for everything else.
+  virtual int64_t LocalMicros() = 0;
   virtual uint64_t MonotonicNs() = 0;
 
   // Keyboard: hand over the keys that have arrived, without blocking.
   virtual void PollInput(Machine& machine) = 0;
-  // The program waits: block for at most timeout_ms for input, hand it over. Returns false
-  // when no key can ever arrive again (the keyboard is gone or the test script is spent).
-  virtual bool WaitInput(Machine& machine, int timeout_ms) = 0;
+  // The program waits: block until a key or a byte of redirected standard input arrives or
+  // the monotonic clock reaches `deadline_ns`, and hand the keys over. Returns false when
+  // neither can ever arrive again (the keyboard is gone or the test script is spent, and
+  // standard input is the console, at its end, or holds a byte the program has not taken);
+  // a wait with a deadline still lasts until it.
+  virtual bool WaitInput(Machine& machine, uint64_t deadline_ns) = 0;
 
   // DOS standard input: the console (the BIOS keyboard) or the bytes of a file or pipe.
   virtual bool StdinIsConsole() = 0;

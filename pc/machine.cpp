@@ -28,11 +28,6 @@ constexpr uint16_t kProgramFlags = 0x0002 | bus::kInterruptEnable;
 // A chain of jumps this long without a return is a loop in the vectors.
 constexpr unsigned kMaxJumps = 100000;
 
-// Polls without input within this span, then a short sleep on the host's input.
-constexpr unsigned kIdlePollsBeforeSleep = 64;
-constexpr uint64_t kIdleSpanNs = 50'000'000;
-constexpr int kIdleSleepMs = 2;
-
 std::string Hex4(uint16_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", value);
@@ -252,15 +247,38 @@ void Machine::Out(uint16_t port, uint8_t value) {
 }
 
 void Machine::IdlePoll() {
-  const uint64_t now = host_.MonotonicNs();
-  if (idle_polls_ == 0 || now - idle_span_start_ns_ > kIdleSpanNs) {
-    idle_polls_ = 0;
-    idle_span_start_ns_ = now;
+  const bool changed = idle_changed_;
+  const uint64_t deadline_ns = idle_next_ns_;
+  idle_changed_ = false;
+  idle_next_ns_ = Host::kNoDeadline;
+  // The poll after a change runs the program's loop on what changed; only the one after
+  // that shows the loop sees nothing new.
+  if (changed || deadline_ns != Host::kNoDeadline) {
+    idle_quiet_polls_ = 0;
+    if (!changed) SleepOnInput(deadline_ns);
+    return;
   }
-  if (++idle_polls_ < kIdlePollsBeforeSleep) return;
-  idle_polls_ = 0;
+  if (idle_quiet_polls_ < kQuietPolls) ++idle_quiet_polls_;
+  if (idle_quiet_polls_ == kQuietPolls) SleepOnInput(Host::kNoDeadline);
+}
+
+void Machine::SleepOnInput(uint64_t deadline_ns) {
   host_.ScreenUpdate(*this, true);
-  host_.WaitInput(*this, kIdleSleepMs);
+  if (!host_.WaitInput(*this, deadline_ns) && deadline_ns == Host::kNoDeadline) {
+    Fault("the program waits for a key, and no more input will come");
+  }
+}
+
+void Machine::SawClock(int64_t tick_us, uint64_t next_ns) {
+  if (tick_us != seen_tick_us_) idle_changed_ = true;
+  seen_tick_us_ = tick_us;
+  idle_next_ns_ = std::min(idle_next_ns_, next_ns);
+}
+
+void Machine::SawRetrace(uint64_t phase, uint64_t next_ns) {
+  if (phase != seen_phase_) idle_changed_ = true;
+  seen_phase_ = phase;
+  idle_next_ns_ = std::min(idle_next_ns_, next_ns);
 }
 
 }  // namespace pc

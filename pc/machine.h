@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,12 @@ struct RunResult {
   int status = 0;     // the process exit status
   std::string fault;  // set when the machine stopped on a fault
 };
+
+// Polls in a row that find no input and see nothing change or look at nothing that
+// follows time, before the machine takes the program to be waiting for a key alone. The
+// keyboard layer's idle wait runs its hooks in turn, one slot of ten for every three polls,
+// so a hook that looks at the clock shows itself within 30 polls.
+inline constexpr unsigned kQuietPolls = 40;
 
 // Exit status of a run that ended on a machine fault.
 inline constexpr int kFaultStatus = 70;
@@ -109,10 +116,25 @@ class Machine {
 
   const bus::ProgramLayout& program() const { return program_; }
 
-  // The program polled for input and found none. Many such polls in a short span mean the
-  // program is waiting; the machine then sleeps briefly on the host's input.
+  // Idle. The program polls for input; when a poll finds none and nothing the program can
+  // see has changed since the poll before, the machine sleeps on the host's input until the
+  // next moment something it looked at can change: the next timer tick if it read the DOS
+  // clock, the next edge of the vertical retrace if it read the adapter's status. Such a
+  // sleep only makes the program seem slower. A program that looks at nothing that follows
+  // time sleeps until a key, but only after kQuietPolls polls in a row have shown it to be
+  // waiting; when no key can ever come, that is a fault.
   void IdlePoll();
-  void InputArrived() { idle_polls_ = 0; }
+  // Sleeps on the host's input until `deadline_ns` of the monotonic clock or input arrives.
+  // Faults when no deadline is given and no input can ever come.
+  void SleepOnInput(uint64_t deadline_ns);
+  // A key or a byte of input arrived, or the program took one.
+  void InputArrived() { idle_changed_ = true; }
+  // The program read the DOS clock on the tick that starts at `tick_us` (local time); the
+  // next one starts at `next_ns` on the monotonic clock.
+  void SawClock(int64_t tick_us, uint64_t next_ns);
+  // The program read the adapter's status in this phase of the frame, which ends at
+  // `next_ns`.
+  void SawRetrace(uint64_t phase, uint64_t next_ns);
 
   BiosKeyboard& keyboard() { return *keyboard_; }
   BiosVideo& video() { return *video_; }
@@ -132,7 +154,8 @@ class Machine {
 
   Host& host_;
   std::vector<uint8_t> memory_;
-  std::vector<bus::Routine> routines_;
+  // A deque: a routine may define others while it runs, and adding one must not move it.
+  std::deque<bus::Routine> routines_;
   std::vector<Port> ports_;
   std::map<uintptr_t, bus::FarPtr> program_routines_;
   bus::ProgramLayout program_{};
@@ -141,8 +164,13 @@ class Machine {
   uint16_t code_next_ = 0;
   uint16_t hook_entry_index_ = 0;
   uint16_t dummy_index_ = 0;
-  unsigned idle_polls_ = 0;
-  uint64_t idle_span_start_ns_ = 0;
+  // Since the last poll that found no input: whether anything the program can see changed,
+  // and the first moment something it looked at changes next.
+  bool idle_changed_ = true;
+  uint64_t idle_next_ns_ = Host::kNoDeadline;
+  unsigned idle_quiet_polls_ = 0;
+  int64_t seen_tick_us_ = INT64_MIN;
+  uint64_t seen_phase_ = UINT64_MAX;
 
   std::unique_ptr<BiosKeyboard> keyboard_;
   std::unique_ptr<BiosVideo> video_;

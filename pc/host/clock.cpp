@@ -1,25 +1,26 @@
 #include "clock.h"
 
-#include <chrono>
+#include <cerrno>
 #include <ctime>
+
+#include "host.h"
 
 namespace pc {
 
-LocalTime SystemLocalTime() {
+int64_t SystemLocalMicros() {
+  // The zone's offset, summer time included, changes only on a whole second: it is looked
+  // up once a second, as a program may read the clock thousands of times in one.
+  static time_t offset_for = -1;
+  static int64_t offset_s = 0;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  LocalTime t;
-  t.year = static_cast<int16_t>(local.tm_year + 1900);
-  t.month = static_cast<uint8_t>(local.tm_mon + 1);
-  t.day = static_cast<uint8_t>(local.tm_mday);
-  t.hour = static_cast<uint8_t>(local.tm_hour);
-  t.minute = static_cast<uint8_t>(local.tm_min);
-  t.second = static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);  // no leap second in DOS
-  t.hundredths = static_cast<uint8_t>(now.tv_nsec / 10'000'000);
-  t.weekday = static_cast<uint8_t>(local.tm_wday);
-  return t;
+  if (now.tv_sec != offset_for) {
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    offset_for = now.tv_sec;
+    offset_s = local.tm_gmtoff;
+  }
+  return (int64_t{now.tv_sec} + offset_s) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 uint64_t SystemMonotonicNs() {
@@ -28,35 +29,26 @@ uint64_t SystemMonotonicNs() {
   return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
-int64_t MicrosFromLocal(const LocalTime& t) {
-  using namespace std::chrono;
-  const sys_days day = year_month_day{year{t.year}, month{t.month}, std::chrono::day{t.day}};
-  const int64_t days = day.time_since_epoch().count();
-  return ((days * 24 + t.hour) * 60 + t.minute) * 60'000'000 + int64_t{t.second} * 1'000'000 +
-         int64_t{t.hundredths} * 10'000;
+uint64_t WaitUntilNs(uint64_t deadline_ns, uint64_t now_ns) {
+  if (deadline_ns == Host::kNoDeadline) return Host::kNoDeadline;
+  return deadline_ns > now_ns ? deadline_ns - now_ns : 0;
 }
 
-LocalTime LocalFromMicros(int64_t micros) {
-  using namespace std::chrono;
-  constexpr int64_t kDay = 86'400'000'000;
-  int64_t days = micros / kDay;
-  int64_t rest = micros % kDay;
-  if (rest < 0) {
-    rest += kDay;
-    --days;
+int PollFor(pollfd* fds, nfds_t count, uint64_t wait_ns) {
+  const uint64_t deadline_ns =
+      wait_ns == Host::kNoDeadline ? Host::kNoDeadline : SystemMonotonicNs() + wait_ns;
+  for (;;) {
+    timespec wait{};
+    timespec* timeout = nullptr;
+    if (deadline_ns != Host::kNoDeadline) {
+      const uint64_t left = WaitUntilNs(deadline_ns, SystemMonotonicNs());
+      wait.tv_sec = static_cast<time_t>(left / 1'000'000'000);
+      wait.tv_nsec = static_cast<long>(left % 1'000'000'000);
+      timeout = &wait;
+    }
+    const int n = ppoll(fds, count, timeout, nullptr);
+    if (n >= 0 || errno != EINTR) return n;
   }
-  const sys_days day{std::chrono::days{days}};
-  const year_month_day ymd{day};
-  LocalTime t;
-  t.year = static_cast<int16_t>(static_cast<int>(ymd.year()));
-  t.month = static_cast<uint8_t>(static_cast<unsigned>(ymd.month()));
-  t.day = static_cast<uint8_t>(static_cast<unsigned>(ymd.day()));
-  t.weekday = static_cast<uint8_t>(weekday{day}.c_encoding());
-  t.hour = static_cast<uint8_t>(rest / 3'600'000'000);
-  t.minute = static_cast<uint8_t>(rest / 60'000'000 % 60);
-  t.second = static_cast<uint8_t>(rest / 1'000'000 % 60);
-  t.hundredths = static_cast<uint8_t>(rest / 10'000 % 100);
-  return t;
 }
 
 }  // namespace pc

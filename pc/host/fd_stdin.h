@@ -13,6 +13,9 @@ class FdStdin {
   bool Ready();
   // The next byte, waiting for it; -1 at the end of the input.
   int Read();
+  // The descriptor to wait on for more input: -1 for the console (its input is the
+  // keyboard), at the end of the input, and while a byte waits to be taken.
+  int WaitFd() const { return console_ || ended_ || lookahead_ >= 0 ? -1 : fd_; }
 
  private:
   bool Fill(int timeout_ms);

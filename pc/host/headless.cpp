@@ -52,8 +52,8 @@ void HeadlessHost::SetStdin(std::string bytes) {
   stdin_pos_ = 0;
 }
 
-LocalTime HeadlessHost::Now() {
-  const LocalTime t = LocalFromMicros(now_us_);
+int64_t HeadlessHost::LocalMicros() {
+  const int64_t t = now_us_;
   now_us_ += step_us_;
   return t;
 }
@@ -64,22 +64,31 @@ uint64_t HeadlessHost::MonotonicNs() {
 }
 
 void HeadlessHost::Deliver(Machine& machine) {
-  while (!script_.empty() && script_.front().due_us <= now_us_) {
-    machine.keyboard().Push(script_.front().key_word);
+  while (!script_.empty() && script_.front().due_us <= now_us_ &&
+         machine.keyboard().Push(script_.front().key_word)) {
     script_.pop_front();
   }
 }
 
 void HeadlessHost::PollInput(Machine& machine) { Deliver(machine); }
 
-bool HeadlessHost::WaitInput(Machine& machine, int timeout_ms) {
-  if (script_.empty()) return false;
-  // Waiting costs no real time: the clock jumps to the next key if it comes within the
-  // timeout, and otherwise by the timeout.
-  const int64_t until = now_us_ + int64_t{timeout_ms} * 1000;
-  now_us_ = std::min(until, std::max(now_us_, script_.front().due_us));
+bool HeadlessHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
+  // The monotonic clock runs ahead of the local one by what its readings added; the wait
+  // brings the local clock up to it, so that a deadline on the one is one on the other.
+  now_us_ += static_cast<int64_t>(mono_extra_ns_ / 1000);
+  mono_extra_ns_ %= 1000;
+  // Waiting costs no real time: the clock jumps to the next key if it comes before the
+  // deadline, and otherwise to the deadline.
+  int64_t until_us = INT64_MAX;
+  if (deadline_ns != kNoDeadline) {
+    const uint64_t now_ns = static_cast<uint64_t>(now_us_) * 1000 + mono_extra_ns_;
+    until_us = now_us_ + static_cast<int64_t>((WaitUntilNs(deadline_ns, now_ns) + 999) / 1000);
+  }
+  const bool more = !script_.empty();
+  if (more) until_us = std::min(until_us, std::max(now_us_, script_.front().due_us));
+  if (until_us != INT64_MAX) now_us_ = std::max(now_us_, until_us);
   Deliver(machine);
-  return true;
+  return more;
 }
 
 int HeadlessHost::StdinRead() {

@@ -30,7 +30,8 @@ class HeadlessHost : public Host {
   int64_t now_us() const { return now_us_; }
 
   // Keys, delivered to the keyboard buffer once the clock reaches their time (at once by
-  // default). A program that waits for a key with nothing left in the script ends with a
+  // default) and while the buffer has room: a key finding it full waits, as a typist would
+  // be held up. A program that waits for a key with nothing left in the script ends with a
   // machine fault instead of hanging.
   void Key(uint16_t key_word, int64_t delay_us = 0);
   void Type(std::string_view text, int64_t delay_us = 0);
@@ -49,10 +50,10 @@ class HeadlessHost : public Host {
 
   // Host
   bool Colour() const override { return colour_; }
-  LocalTime Now() override;
+  int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
   void PollInput(Machine& machine) override;
-  bool WaitInput(Machine& machine, int timeout_ms) override;
+  bool WaitInput(Machine& machine, uint64_t deadline_ns) override;
   bool StdinIsConsole() override { return console_; }
   bool StdinReady() override { return stdin_pos_ < stdin_.size(); }
   int StdinRead() override;

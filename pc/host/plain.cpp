@@ -8,14 +8,18 @@ namespace pc {
 
 PlainHost::PlainHost() : stdin_(STDIN_FILENO) {}
 
-LocalTime PlainHost::Now() { return SystemLocalTime(); }
+int64_t PlainHost::LocalMicros() { return SystemLocalMicros(); }
 
 uint64_t PlainHost::MonotonicNs() { return SystemMonotonicNs(); }
 
-// There is no keyboard: a program that waits for a key will never get one.
-bool PlainHost::WaitInput(Machine&, int timeout_ms) {
-  if (timeout_ms > 0) usleep(static_cast<useconds_t>(timeout_ms) * 1000);
-  return false;
+// There is no keyboard: only redirected standard input can still bring something.
+bool PlainHost::WaitInput(Machine&, uint64_t deadline_ns) {
+  const int fd = stdin_.WaitFd();
+  if (fd < 0 && deadline_ns == kNoDeadline) return false;
+  pollfd p{fd, POLLIN, 0};
+  // What arrives is taken at once, so that the next wait does not see it again.
+  if (PollFor(&p, 1, WaitUntilNs(deadline_ns, SystemMonotonicNs())) > 0) stdin_.Ready();
+  return fd >= 0;
 }
 
 }  // namespace pc

@@ -12,10 +12,10 @@ class PlainHost : public Host {
   PlainHost();
 
   bool Colour() const override { return true; }
-  LocalTime Now() override;
+  int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
   void PollInput(Machine&) override {}
-  bool WaitInput(Machine&, int timeout_ms) override;
+  bool WaitInput(Machine&, uint64_t deadline_ns) override;
   bool StdinIsConsole() override { return stdin_.IsConsole(); }
   bool StdinReady() override { return stdin_.Ready(); }
   int StdinRead() override { return stdin_.Read(); }

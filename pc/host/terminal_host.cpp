@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "bios_data.h"
 #include "bios_keyboard.h"
 #include "clock.h"
 #include "machine.h"
+#include "memory_map.h"
 #include "term_probe.h"
 
 namespace pc {
@@ -24,6 +27,27 @@ constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
 // counts as a key of its own, and what came with it Alt with a key. A terminal sends a
 // sequence in one write, so a short wait suffices, also over a network.
 constexpr int kSequenceWaitMs = 25;
+
+// A poll for keys that comes this soon after the last look at the terminal is answered
+// from what that look found: a program polling in a tight loop does not make a system call
+// each time, and a key waits at most this long. A sleep watches the terminal itself.
+constexpr uint64_t kKeyPollGapNs = 1'000'000;
+
+// The memory a frame is drawn from: the BIOS data area, and the text page it names (the
+// whole of the adapter's memory when the page wraps around its end).
+constexpr uint32_t kBdaAt = uint32_t{map::kBiosDataSeg} << 4, kBdaSize = 0x100;
+struct MemoryRange {
+  uint32_t at, size;
+};
+MemoryRange TextPage(const uint8_t* memory) {
+  if (memory[kBdaAt + bda::kVideoMode] == 7) return {uint32_t{map::kMonoTextSeg} << 4, 0x1000};
+  const uint32_t colour = uint32_t{map::kColourTextSeg} << 4;
+  const uint32_t page =
+      (memory[kBdaAt + bda::kPageStart] | uint32_t{memory[kBdaAt + bda::kPageStart + 1]} << 8) &
+      0x3FFFu;
+  const uint32_t size = kScreenRows * kScreenMaxCols * 2;
+  return page + size <= 0x4000 ? MemoryRange{colour + page, size} : MemoryRange{colour, 0x4000};
+}
 
 std::string NoticeText(int rows, int cols, int need_cols) {
   char text[96];
@@ -110,7 +134,7 @@ void TerminalHost::Finish() {
   session_.Finish();
 }
 
-LocalTime TerminalHost::Now() { return SystemLocalTime(); }
+int64_t TerminalHost::LocalMicros() { return SystemLocalMicros(); }
 
 uint64_t TerminalHost::MonotonicNs() { return clock_(); }
 
@@ -124,6 +148,22 @@ void TerminalHost::Service() {
   writer_.SetTerminalSize(rows, cols);
   writer_.Invalidate();
   frame_due_ = true;
+  shown_.clear();
+}
+
+// Whether the memory a frame is drawn from is as it was for the last frame, so that a new
+// one would send nothing: a waiting program's passes then cost no frame and no wake-up.
+bool TerminalHost::ShownUnchanged(const uint8_t* memory) const {
+  if (shown_.empty() || std::memcmp(shown_.data(), memory + kBdaAt, kBdaSize) != 0) return false;
+  // The same data area names the same page.
+  const MemoryRange page = TextPage(memory);
+  return std::memcmp(shown_.data() + kBdaSize, memory + page.at, page.size) == 0;
+}
+
+void TerminalHost::RememberShown(const uint8_t* memory) {
+  const MemoryRange page = TextPage(memory);
+  shown_.assign(memory + kBdaAt, memory + kBdaAt + kBdaSize);
+  shown_.insert(shown_.end(), memory + page.at, memory + page.at + page.size);
 }
 
 int TerminalHost::MsToNextFrame() const {
@@ -136,8 +176,11 @@ void TerminalHost::DrawIfDue(Machine& machine) {
   if (!waited_ || !frame_due_ || MsToNextFrame() > 0) return;
   Probe(machine);
   frame_due_ = false;
+  // A frame that would send nothing takes its time all the same: what changes next, in
+  // the middle of the program's pass, is drawn a frame later, once the pass is complete.
   last_frame_ns_ = clock_();
-  if (!session_.Active()) return;
+  if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
+  RememberShown(machine.memory());
   ReadScreen(machine.memory(), screen_);
   frame_.clear();
   if (writer_.Fits(screen_)) {
@@ -208,7 +251,11 @@ void TerminalHost::HandKeys(Machine& machine, std::string_view bytes) {
 
 void TerminalHost::PollInput(Machine& machine) {
   waited_ = true;
-  ReadKeys(machine, 0);
+  const uint64_t now_ns = clock_();
+  if (now_ns - keys_looked_ns_ >= kKeyPollGapNs) {
+    keys_looked_ns_ = now_ns;
+    ReadKeys(machine, 0);
+  }
   DrawIfDue(machine);
 }
 
@@ -224,14 +271,39 @@ void TerminalHost::SpeakerTone(double frequency_hz) {
   }
 }
 
-bool TerminalHost::WaitInput(Machine& machine, int timeout_ms) {
+// Sleeps until a key, a byte of redirected standard input or the deadline, drawing the
+// frames that fall due meanwhile; a handler's wake-up (a resize) is served and the wait
+// goes on.
+bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
   waited_ = true;
-  DrawIfDue(machine);
-  int wait_ms = keyboard_gone_ ? 0 : timeout_ms;
-  if (frame_due_) wait_ms = std::min(wait_ms, MsToNextFrame());
-  ReadKeys(machine, wait_ms);
-  DrawIfDue(machine);
-  return !keyboard_gone_;
+  for (;;) {
+    DrawIfDue(machine);
+    const bool keyboard = session_.Active() && !keyboard_gone_;
+    const int stdin_fd = stdin_.WaitFd();
+    // A terminal given back for a while (the program suspended) still has keys to come.
+    const bool more = !keyboard_gone_ || stdin_fd >= 0;
+    if (!more && deadline_ns == kNoDeadline) return false;
+    const uint64_t now_ns = clock_();
+    if (now_ns >= deadline_ns) return more;
+    if (frame_due_ && ShownUnchanged(machine.memory())) frame_due_ = false;
+    const uint64_t until_ns =
+        frame_due_ ? std::min(deadline_ns, last_frame_ns_ + kFrameNs) : deadline_ns;
+    pollfd fds[3] = {{session_.wake_fd(), POLLIN, 0},
+                     {keyboard ? session_.fd() : -1, POLLIN, 0},
+                     {stdin_fd, POLLIN, 0}};
+    const int ready = PollFor(fds, 3, WaitUntilNs(until_ns, now_ns));
+    keys_looked_ns_ = clock_();
+    if (ready < 0) return more;
+    if (ready == 0) continue;
+    const bool arrived = fds[1].revents != 0 || fds[2].revents != 0;
+    // What arrives is taken at once, so that the next wait does not see it again.
+    if (fds[2].revents != 0) stdin_.Ready();
+    ReadKeys(machine, 0);
+    if (arrived) {
+      DrawIfDue(machine);
+      return true;
+    }
+  }
 }
 
 }  // namespace pc

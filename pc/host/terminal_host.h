@@ -41,10 +41,10 @@ class TerminalHost : public Host {
   void Finish();
 
   bool Colour() const override { return palette_ != Palette::kMono; }
-  LocalTime Now() override;
+  int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
   void PollInput(Machine& machine) override;
-  bool WaitInput(Machine& machine, int timeout_ms) override;
+  bool WaitInput(Machine& machine, uint64_t deadline_ns) override;
   bool StdinIsConsole() override { return stdin_.IsConsole(); }
   bool StdinReady() override { return stdin_.Ready(); }
   int StdinRead() override { return stdin_.Read(); }
@@ -55,6 +55,8 @@ class TerminalHost : public Host {
   void Service();
   int MsToNextFrame() const;
   void DrawIfDue(Machine& machine);
+  bool ShownUnchanged(const uint8_t* memory) const;
+  void RememberShown(const uint8_t* memory);
   void ReadKeys(Machine& machine, int timeout_ms);
   void Probe(Machine& machine);
   void HandKeys(Machine& machine, std::string_view bytes);
@@ -75,9 +77,11 @@ class TerminalHost : public Host {
   std::vector<uint16_t> typed_;
   uint64_t last_frame_ns_ = 0;
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
+  std::vector<uint8_t> shown_;  // the memory the last frame was drawn from; empty: redraw
   bool keyboard_gone_ = false;
   bool waited_ = false;  // the program has waited or polled: its first picture is complete
   bool probed_ = false;
+  uint64_t keys_looked_ns_ = 0;  // when the terminal was last looked at for keys
 };
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 #include "bus.h"
 #include "child.h"
 #include "dos.h"
+#include "dos_clock.h"
 #include "dos_memory.h"
 #include "machine_fixture.h"
 #include "plain.h"
@@ -138,19 +139,62 @@ TEST_F(MachineTest, VectorsAreSetAndRead) {
   EXPECT_EQ(regs.bx, 0x5678);
 }
 
-TEST_F(MachineTest, DateAndTimeAreTheHostsLocalClock) {
+TEST_F(MachineTest, DateAndTimeAreTheHostsLocalClockAtItsTimerTick) {
   host.SetClockStep(0);
   host.SetTime(1990, 3, 15, 21, 7, 9, 42);
-  bus::Regs regs;
-  regs.ax = 0x2A00;
-  Dos(regs);
+  bus::Regs regs = Int(0x21, 0x2A00);
   EXPECT_EQ(regs.cx, 1990);
   EXPECT_EQ(regs.dx, 0x030F);
   EXPECT_EQ(bus::Lo(regs.ax), 4);  // Thursday
-  regs.ax = 0x2C00;
-  Dos(regs);
+  regs = Int(0x21, 0x2C00);
   EXPECT_EQ(regs.cx, 0x1507);
-  EXPECT_EQ(regs.dx, 0x092A);
+  EXPECT_EQ(regs.dx, 0x0926);  // .42 lies in the tick that began at .384
+}
+
+// The clock moves on with the timer tick, 1193182 / 65536 times a second, so the
+// hundredths come in steps of about 5.5; a tick starts on every whole second, so the
+// seconds change exactly when the host's do.
+TEST_F(MachineTest, DosClockStepsByTimerTicksLockedToTheSecond) {
+  host.SetClockStep(0);
+  host.SetTime(1990, 3, 15, 23, 59, 59);
+  const int64_t second = host.now_us();
+  std::vector<int> hundredths;
+  for (int64_t us = 0; us < 1'000'000; us += 100) {
+    host.SetTime(pc::LocalFromMicros(second));
+    host.Advance(us);
+    const int h = bus::Lo(Int(0x21, 0x2C00).dx);
+    if (hundredths.empty() || hundredths.back() != h) hundredths.push_back(h);
+  }
+  EXPECT_EQ(hundredths, (std::vector<int>{0, 5, 10, 16, 21, 27, 32, 38, 43, 49, 54, 60, 65, 71, 76,
+                                          82, 87, 93, 98}));
+
+  struct Case {
+    int64_t after_us;  // from 23:59:59.000000
+    uint16_t date_dx, time_cx, time_dx;
+  } cases[] = {
+      {0, 0x030F, 0x173B, 0x3B00},
+      {54'925, 0x030F, 0x173B, 0x3B00},  // the last microsecond of the first tick
+      {54'926, 0x030F, 0x173B, 0x3B05},
+      {999'999, 0x030F, 0x173B, 0x3B62},
+      {1'000'000, 0x0310, 0x0000, 0x0000},  // midnight: a new day on the same tick
+  };
+  for (const Case& c : cases) {
+    host.SetTime(pc::LocalFromMicros(second));
+    host.Advance(c.after_us);
+    EXPECT_EQ(Int(0x21, 0x2A00).dx, c.date_dx) << c.after_us;
+    const bus::Regs regs = Int(0x21, 0x2C00);
+    EXPECT_EQ(regs.cx, c.time_cx) << c.after_us;
+    EXPECT_EQ(regs.dx, c.time_dx) << c.after_us;
+  }
+}
+
+// The test host's clock moves 10 ms at every reading, so a busy wait on the clock ends
+// within a tick.
+TEST_F(MachineTest, BusyWaitOnTheDosClockEnds) {
+  const uint16_t first = Int(0x21, 0x2C00).dx;
+  int reads = 1;
+  while (Int(0x21, 0x2C00).dx == first && reads < 100) ++reads;
+  EXPECT_LE(reads, 6);
 }
 
 TEST_F(MachineTest, UnknownFunctionFailsAsInvalid) {

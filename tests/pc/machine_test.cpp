@@ -57,6 +57,26 @@ TEST_F(MachineTest, ProgramRoutinesWithTheSameKeyShareOneAddress) {
   EXPECT_EQ(calls, 1);
 }
 
+// A routine that defines routines while it runs (a handler installing a hook, say) goes on
+// with its own state intact, however many it adds.
+TEST_F(MachineTest, RoutineDefiningOthersWhileItRunsIsNotMoved) {
+  uint16_t seen = 0;
+  uint16_t mark = 0x5A5A;
+  // Small captures: the function object keeps them within itself, where a move would go.
+  const bus::FarPtr outer = bus::DefineRoutine(0, [&seen, mark](bus::Cpu& cpu) {
+    for (int i = 0; i < 5000; ++i) {
+      pc::Machine::Current().AddRoutine([](bus::Cpu&) { return bus::Next::Return; });
+    }
+    seen = mark;  // reads the routine's own captures after the additions
+    cpu.r.ax = mark;
+    return bus::Next::Return;
+  });
+  bus::Regs regs;
+  bus::CallIsr(outer, regs);
+  EXPECT_EQ(seen, 0x5A5A);
+  EXPECT_EQ(regs.ax, 0x5A5A);
+}
+
 TEST_F(MachineTest, VectorsThatJumpInACircleFault) {
   // cs:ip left as they were on entry: the routine jumps to itself.
   const bus::FarPtr self = machine.RomRoutine([](bus::Cpu&) { return bus::Next::Jump; });

@@ -114,7 +114,7 @@ TEST_F(MachineTest, NowReadsTheDosClockWithHundredths) {
   host.SetClockStep(0);
   host.SetTime(1990, 3, 15, 12, 34, 56, 78);
   EXPECT_EQ(TmNow(), TmMake(1990, 3, 15, 12, 34, 56));
-  EXPECT_EQ(TmHundredths(), 78);
+  EXPECT_EQ(TmHundredths(), 76);  // the timer tick that began at .769
   int16_t y, mo, d, h, mi, s, hs;
   TmGetDate(&y, &mo, &d);
   TmGetTime(&h, &mi, &s, &hs);
@@ -124,7 +124,7 @@ TEST_F(MachineTest, NowReadsTheDosClockWithHundredths) {
   EXPECT_EQ(h, 12);
   EXPECT_EQ(mi, 34);
   EXPECT_EQ(s, 56);
-  EXPECT_EQ(hs, 78);
+  EXPECT_EQ(hs, 76);
 }
 
 TEST_F(MachineTest, NowAtMidnightIsNeverADayOut) {

@@ -1,0 +1,110 @@
+// The main menu, the real-time clock and the orderly exit.
+#include "app.h"
+#include "kb.h"
+#include "sy_err.h"
+#include "sy_sound.h"
+#include "tm.h"
+#include "vid.h"
+#include "win.h"
+
+namespace {
+
+constexpr KeyCode kF2 = KeyF1 + 1;
+constexpr uint16_t kMenuTone = 1000;  // nominal hertz
+
+// Row 2 of the two time panels, blanked from column 3 before a run so that no tail of a
+// longer earlier line stays: the clock's lines and a typed instant's need different widths.
+void BlankTimeRows(const char* local_blanks, const char* universal_blanks) {
+  WinSelect(LocalTimeWindow);
+  WinPrintAt(2, 3, 1, local_blanks);
+  WinSelect(UniversalTimeWindow);
+  WinPrintAt(2, 3, 1, universal_blanks);
+}
+
+void EnterMenu() {
+  KbFlush();
+  SySound(kMenuTone, 5);
+  WinSelect(MenuWindow);
+  WinPrintAt(1, 5, 8, "F1");
+  WinPrintAt(2, 5, 8, "F2");
+  WinPrintAt(2, 40, 8, "F10");
+  WinPrintAt(1, 9, 4, "Real Time Clock");
+  WinPrintAt(2, 9, 4, "User Time Input");
+  WinPrintAt(2, 44, 4, "Exit");
+  WinShow(MenuWindow);
+}
+
+// Esc ends the clock whether it comes from the keyboard or from a file or pipe on standard
+// input: KbEscPressed asks only the keyboard BIOS, so a key waiting on redirected input is
+// read through the keyboard layer's own fetch first. Any other key is swallowed.
+bool EscPressed() {
+  if (KbHit() != 0) return KbGetKey() == 27;
+  return KbEscPressed() != 0;
+}
+
+}  // namespace
+
+void ClockLoop() {
+  while (!EscPressed()) {
+    int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    TmSplit(TmNow(), &year, &month, &day, &hour, &minute, &second);
+    ShowPanels(month, day, year, hour, minute, second);
+  }
+}
+
+// Every action comes back here and the menu is entered again in the same loop, so the menu,
+// the clock and the entry alternate without nesting. Ctrl-A is ignored like any other key
+// without a meaning here: the process ends only through ExitProgram.
+void MainMenu() {
+  EnterMenu();
+  for (;;) {
+    const KeyCode key = KbGetKey();
+    if (key == KeyF1) {
+      WinHide(MenuWindow);
+      KbFlush();
+      BlankTimeRows("                       ", "                      ");
+      ClockLoop();
+      KbFlush();
+      EnterMenu();
+    } else if (key == kF2) {
+      WinHide(MenuWindow);
+      KbFlush();
+      int16_t month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+      UserTimeEntry(&month, &day, &year, &hour, &minute, &second);
+      BlankTimeRows("                         ", "                          ");
+      ShowPanels(month, day, year, hour, minute, second);
+      EnterMenu();
+    } else if (key == KeyF10) {
+      KbFlush();
+      WinSelect(MenuWindow);
+      WinPrintAt(2, 40, 8, "^bExit?^b  Y/N  ");
+      WinShow(MenuWindow);
+      const KeyCode answer = KbGetKey();
+      if (answer == 'y' || answer == 'Y') ExitProgram();
+      // With the window system running, the clear erases the menu window and its prompt.
+      WinSelect(MenuWindow);
+      VidClear();
+      EnterMenu();
+    }
+  }
+}
+
+void ExitProgram() {
+  WinShow(BackdropWindow);  // to the top, over every other window
+  WinSelect(BackdropWindow);
+  WinPrintAt(10, 10, 3, "Exiting Program.  Please Standby.");
+  // The entry and error windows are left to the window system's own shut-down.
+  WinDestroy(MenuWindow);
+  WinDestroy(LocalTimeWindow);
+  WinDestroy(SunWindow);
+  WinDestroy(UniversalTimeWindow);
+  WinDestroy(SiderealWindow);
+  WinDestroy(TitleWindow);
+  WinDestroy(BackdropWindow);
+  VidClear();
+  VidSetCursorShape(VidCursorNormal);
+  WinSysTerm();
+  VidClear();  // now the physical screen, cursor home
+  KbFlush();
+  SyExit(0);
+}

@@ -1,0 +1,107 @@
+// Draws the program's start-up screen as an SVG picture: the program runs on the headless
+// host at a fixed instant (local 15 March 1990, 12:00:00, arguments "8 149.62 0") until it
+// waits for a key in the menu; the cells of video memory are then drawn with the colour
+// adapter's palette in a monospace font, each glyph pinned to its cell. The same screen goes
+// to standard output as text.
+//
+//   orrerix_screenshot docs/screen.svg
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "cp437.h"
+#include "headless.h"
+#include "machine.h"
+#include "orrerix.h"
+#include "sy_dos.h"
+
+namespace {
+
+constexpr int kRows = 25, kCols = 80;
+constexpr int kCellW = 10, kCellH = 20, kFontPx = 17, kBaseline = 15;
+
+// The colour adapter's sixteen colours, in attribute order (brown, not dark yellow, at 6).
+constexpr const char* kPalette[16] = {
+    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
+    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+
+std::string Escaped(std::string_view glyph) {
+  if (glyph == "&") return "&amp;";
+  if (glyph == "<") return "&lt;";
+  if (glyph == ">") return "&gt;";
+  if (glyph == "\"") return "&quot;";
+  return std::string(glyph);
+}
+
+std::string Svg(const pc::HeadlessHost& host) {
+  std::string svg;
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                "viewBox=\"0 0 %d %d\">\n",
+                kCols * kCellW, kRows * kCellH, kCols * kCellW, kRows * kCellH);
+  svg += buf;
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
+  // Backgrounds: one rectangle per run of a colour along a row. Bit 7 is blink, so the
+  // background has three bits.
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols;) {
+      const int bg = (host.Cell(row, col) >> 12) & 7;
+      int end = col;
+      while (end < kCols && ((host.Cell(row, end) >> 12) & 7) == bg) ++end;
+      if (bg != 0) {
+        std::snprintf(buf, sizeof buf,
+                      "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
+                      col * kCellW, row * kCellH, (end - col) * kCellW, kCellH, kPalette[bg]);
+        svg += buf;
+      }
+      col = end;
+    }
+  }
+  std::snprintf(buf, sizeof buf,
+                "<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" "
+                "font-size=\"%d\" xml:space=\"preserve\">\n",
+                kFontPx);
+  svg += buf;
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols; ++col) {
+      const uint16_t cell = host.Cell(row, col);
+      const uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
+      if (ch == ' ' || ch == 0 || ch == 0xFF) continue;
+      std::snprintf(buf, sizeof buf, "<text x=\"%d\" y=\"%d\" fill=\"%s\">", col * kCellW,
+                    row * kCellH + kBaseline, kPalette[(cell >> 8) & 0xF]);
+      svg += buf;
+      svg += Escaped(pc::cp437::ToUtf8(ch));
+      svg += "</text>\n";
+    }
+  }
+  svg += "</g>\n</svg>\n";
+  return svg;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s picture.svg\n", argv[0]);
+    return 2;
+  }
+  pc::HeadlessHost host;
+  host.SetTime(1990, 3, 15, 12, 0, 0);
+  {
+    pc::Machine machine(host);
+    machine.SetCommandLine({"8", "149.62", "0"});
+    // With no keys scripted the run ends where the menu waits for the first one.
+    machine.Run([] { SyStart(OrrerixMain); });
+    std::ofstream(argv[1]) << Svg(host);
+    for (int row = 0; row < kRows; ++row) {
+      std::string line;
+      for (int col = 0; col < kCols; ++col) {
+        line += pc::cp437::ToUtf8(static_cast<uint8_t>(host.Cell(row, col) & 0xFF));
+      }
+      line.erase(line.find_last_not_of(' ') + 1);
+      std::printf("%s\n", line.c_str());
+    }
+  }
+  return 0;
+}

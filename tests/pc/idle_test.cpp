@@ -1,0 +1,201 @@
+// Idle: a program that polls for input sleeps on the host until something it looks at can
+// change, and a wait that nothing can end stops the machine with a fault.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bios_video.h"
+#include "bus.h"
+#include "child.h"
+#include "launch.h"
+#include "machine_fixture.h"
+#include "scenario.h"
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+bus::Regs Call(uint8_t number, uint16_t ax) {
+  bus::Regs regs;
+  regs.ax = ax;
+  bus::Interrupt(number, regs);
+  return regs;
+}
+
+// Polls for a key: keyboard BIOS 01h or DOS 0Bh on the console. True when one waits.
+bool KeyWaits(uint8_t number) {
+  if (number == 0x16) {
+    bus::Regs regs;
+    regs.ax = 0x0100;
+    return (bus::Interrupt(0x16, regs) & bus::kZero) == 0;
+  }
+  return bus::Lo(Call(0x21, 0x0B00).ax) == 0xFF;
+}
+
+void ShowWaiting() {
+  for (uint16_t i = 0; i < 7; ++i) {
+    bus::Poke16(0xB800, static_cast<uint16_t>(2 * i), static_cast<uint16_t>(0x0700 | "waiting"[i]));
+  }
+}
+
+// Programs that wait for input in each way the library does, and read nothing else.
+struct Waiter {
+  const char* what;
+  void (*program)();
+};
+const Waiter kWaiters[] = {
+    {"16h/00h",
+     [] {
+       ShowWaiting();
+       Call(0x16, 0x0000);
+     }},
+    {"16h/01h loop",
+     [] {
+       ShowWaiting();
+       while (!KeyWaits(0x16)) {}
+     }},
+    {"21h/07h until Enter",
+     [] {
+       ShowWaiting();
+       while (bus::Lo(Call(0x21, 0x0700).ax) != 13) {}
+     }},
+    {"21h/0Bh loop",
+     [] {
+       ShowWaiting();
+       while (!KeyWaits(0x21)) {}
+     }},
+};
+
+// On the test host with its script spent, with standard input the console or redirected
+// and at its end, and on the plain host with standard input at its end: the run ends with
+// the fault, and the final screen is there.
+TEST(EndlessWait, EndsWithTheFaultAndTheFinalScreen) {
+  for (const Waiter& w : kWaiters) {
+    for (const bool redirected : {false, true}) {
+      const pc::ScenarioResult r = pc::RunScenario(
+          {},
+          [&](pc::HeadlessHost& host) {
+            if (redirected) host.SetStdin("");
+          },
+          w.program);
+      EXPECT_EQ(r.status, pc::kFaultStatus) << w.what << (redirected ? ", redirected" : "");
+      EXPECT_THAT(r.fault, HasSubstr("waits for a key")) << w.what;
+      EXPECT_THAT(r.screen, StartsWith("waiting")) << w.what;
+    }
+    const pc::ChildResult plain = pc::RunInChild([&] {
+      setsid();  // no controlling terminal: the plain host
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, STDIN_FILENO);
+      return pc::RunProgram({}, w.program);
+    });
+    EXPECT_EQ(plain.status, pc::kFaultStatus) << w.what << ", plain host";
+    EXPECT_THAT(plain.err, HasSubstr("waits for a key")) << w.what;
+    EXPECT_EQ(plain.out, "waiting\n") << w.what;
+  }
+}
+
+// A loop like a clock's: poll for a key, read the time. It runs on every tick, and sleeps
+// between them: two passes a tick (the one that sees the new tick, the one that shows
+// nothing changed), and no tick is slept through.
+TEST_F(MachineTest, PollingLoopThatReadsTheClockSleepsFromTickToTick) {
+  for (const uint8_t poll : {uint8_t{0x16}, uint8_t{0x21}}) {
+    host.SetClockStep(0);
+    host.SetTime(1990, 3, 15, 12, 0, 0);
+    std::vector<int> hundredths;
+    int passes = 0;
+    for (; passes < 10'000; ++passes) {
+      ASSERT_FALSE(KeyWaits(poll));
+      const bus::Regs now = Call(0x21, 0x2C00);
+      if (bus::Hi(now.dx) != 0) break;
+      if (hundredths.empty() || hundredths.back() != bus::Lo(now.dx)) {
+        hundredths.push_back(bus::Lo(now.dx));
+      }
+    }
+    EXPECT_EQ(hundredths.size(), 19u) << "int " << std::hex << int{poll};
+    EXPECT_LE(passes, 2 * 19 + 2) << "int " << std::hex << int{poll};
+  }
+}
+
+// Likewise for a loop that watches the adapter's status: it wakes at each edge of the
+// vertical retrace and sees every retrace.
+TEST_F(MachineTest, PollingLoopThatReadsTheStatusSleepsFromEdgeToEdge) {
+  host.SetClockStep(0);
+  const uint64_t start = host.MonotonicNs();
+  int retraces = 0, passes = 0;
+  bool in_retrace = true;
+  for (; retraces < 6 && passes < 10'000; ++passes) {
+    ASSERT_FALSE(KeyWaits(0x16));
+    const bool now = (bus::In(pc::kColourStatusPort) & pc::kStatusVRetrace) != 0;
+    if (now && !in_retrace) ++retraces;
+    in_retrace = now;
+  }
+  const uint64_t frames = (host.MonotonicNs() - start) / (1'000'000'000 / 60);
+  EXPECT_EQ(retraces, 6);
+  EXPECT_LE(frames, 7u);
+  EXPECT_LE(passes, 2 * 4 * 7 + 2);  // four edges a frame
+}
+
+// Waiting for a key without looking at the clock: once the polls show the program to be
+// waiting, the machine sleeps until the key.
+TEST_F(MachineTest, PollingForAKeyAloneSleepsUntilTheKey) {
+  const int64_t start = host.now_us();
+  host.Key(0x011B, 5'000'000);
+  int passes = 0;
+  while (!KeyWaits(0x16) && passes < 10'000) ++passes;
+  EXPECT_LE(passes, static_cast<int>(pc::kQuietPolls));
+  EXPECT_EQ(host.now_us() - start, 5'000'000);
+}
+
+// An idle wait that runs a hook reading the clock only every 30 polls, as the keyboard
+// layer's last hook slot would, keeps running it: no endless wait, and time goes on.
+TEST_F(MachineTest, ClockReadEveryThirtyPollsKeepsTheProgramRunning) {
+  host.SetClockStep(0);
+  host.SetTime(1990, 3, 15, 12, 0, 0);
+  int hooks = 0;
+  const pc::RunResult result = RunProgram([&] {
+    for (; hooks < 100; ++hooks) {
+      for (int i = 0; i < 30; ++i) KeyWaits(0x16);
+      Call(0x21, 0x2C00);
+    }
+  });
+  EXPECT_EQ(result.fault, "");
+  EXPECT_EQ(hooks, 100);
+  EXPECT_GT(host.now_us(), pc::MicrosFromLocal({1990, 3, 15, 12, 0, 1, 0, 4}));
+}
+
+// The plain host with nothing left on standard input: a clock-like loop is no endless
+// wait; it runs on, sleeping between the ticks of the real clock.
+TEST(IdlePlainHost, ClockLoopRunsOnAndSleepsBetweenTicks) {
+  const pc::ChildResult r = pc::RunInChild([] {
+    setsid();
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, STDIN_FILENO);
+    int passes = 0, ticks = 0;
+    const int status = pc::RunProgram({}, [&] {
+      uint16_t last = Call(0x21, 0x2C00).dx;
+      for (int seconds = 0; seconds < 2;) {
+        KeyWaits(0x16);
+        const uint16_t now = Call(0x21, 0x2C00).dx;
+        ++passes;
+        if (now == last) continue;
+        ++ticks;
+        if (bus::Hi(now) != bus::Hi(last)) ++seconds;
+        last = now;
+      }
+    });
+    std::printf("%d %d", passes, ticks);
+    return status;
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  int passes = 0, ticks = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "%d %d", &passes, &ticks), 2) << r.out;
+  EXPECT_GE(ticks, 2);
+  EXPECT_LE(passes, 2 * ticks + 2);
+}
+
+}  // namespace
