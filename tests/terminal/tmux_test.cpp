@@ -265,9 +265,10 @@ TEST_F(Terminal, TheSpeakerPlaysThroughTheSoundCard) {
   const std::vector<wav::Tone> tones = wav::Tones(sound);
   ASSERT_EQ(tones.size(), 1u);
   const wav::Tone& tone = tones[0];
-  // Five hundredths on the DOS clock: at least four of them from a clock that counts whole
-  // hundredths, at most two of its steps when it follows the timer tick (55 ms each).
-  EXPECT_GE(tone.ms(sound.rate), 38.0);
+  // Five hundredths on the DOS clock from the moment it stepped: one of its steps (55 ms, or
+  // two when the first is the short one before a whole second), less the time the program
+  // may have been held up before the tone began.
+  EXPECT_GE(tone.ms(sound.rate), 40.0);
   EXPECT_LE(tone.ms(sound.rate), 115.0);
   EXPECT_NEAR(tone.hz, 1193182.0 / 1331, 5.0);
 
