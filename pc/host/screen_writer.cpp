@@ -211,8 +211,10 @@ SessionBytes SessionBytesOf(const TermCaps& caps, std::string_view title) {
     for (const char c : title) b.setup += c >= 0x20 && c < 0x7F ? c : '?';
     b.setup += caps.title_after;
   }
-  b.setup += caps.enter_screen + caps.line_enable + caps.keypad_on;
-  b.restore_head = caps.sgr0 + caps.line_off;
+  b.setup += caps.enter_screen + caps.line_enable + caps.keypad_on + caps.key_mode_on;
+  // The key mode goes off first, while the alternate screen is still up: a terminal that
+  // took the request for something else can do no harm there.
+  b.restore_head = caps.key_mode_off + caps.sgr0 + caps.line_off;
   b.shape_reset = caps.cursor_reset;
   // The screen is cleared, in the terminal's own colours after sgr0, before the
   // alternate screen is left: a terminal resized meanwhile may otherwise keep rows of it

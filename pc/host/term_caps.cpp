@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "key_input.h"
 #include "pc_keys.h"
 
 // term.h defines a macro for every capability name; it comes last so that none of them
@@ -92,6 +93,10 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
   caps.exit_screen = Str("rmcup");
   caps.keypad_on = Str("smkx");
   caps.keypad_off = Str("rmkx");
+  if (TerminalTakesKeyModes(term)) {
+    caps.key_mode_on = kKeyModeOn;
+    caps.key_mode_off = kKeyModeOff;
+  }
   caps.clear = Str("clear");
   caps.sgr0 = Str("sgr0");
   caps.bold = Str("bold");
@@ -173,14 +178,14 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
   for (const KeyCap& k : kKeyCaps) {
     if (const char* s = Get(k.name)) caps.keys.emplace_back(s, k.key_word);
   }
-  // xterm's convention: kf13 to kf24 are the shifted function keys, kf25 on the Ctrl ones.
-  for (int n = 1; n <= 10; ++n) {
-    const std::string plain = "kf" + std::to_string(n);
-    const std::string shift = "kf" + std::to_string(n + 12);
-    const std::string ctrl = "kf" + std::to_string(n + 24);
-    if (const char* s = Get(plain.c_str())) caps.keys.emplace_back(s, keys::F(n));
-    if (const char* s = Get(shift.c_str())) caps.keys.emplace_back(s, keys::ShiftF(n));
-    if (const char* s = Get(ctrl.c_str())) caps.keys.emplace_back(s, keys::CtrlF(n));
+  // Only the plain function keys: what terminfo numbers beyond kf12 differs between
+  // terminals (xterm's kf13 is Shift-F1, the Linux console's Shift-F3), and the key decoder
+  // knows the modified forms each sends.
+  for (int n = 1; n <= 12; ++n) {
+    const std::string name = "kf" + std::to_string(n);
+    if (const char* s = Get(name.c_str())) {
+      caps.keys.emplace_back(s, keys::KeyWord(keys::FunctionKey(n), 0));
+    }
   }
 
   del_curterm(cur_term);

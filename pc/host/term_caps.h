@@ -24,6 +24,7 @@ struct TermCaps {
   // Empty when the terminal lacks the capability.
   std::string enter_screen, exit_screen;  // alternate screen (smcup, rmcup)
   std::string keypad_on, keypad_off;      // smkx, rmkx
+  std::string key_mode_on, key_mode_off;  // unambiguous keys, where the terminal takes them
   std::string clear;
   std::string sgr0, bold, blink, underline, reverse;
   std::array<std::string, 16> fg;  // setaf; 8 to 15 only with 16 colours or more

@@ -24,9 +24,9 @@ namespace {
 constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
 
 // After an Esc, how long the rest of an escape sequence may take to arrive before the Esc
-// counts as a key of its own. A terminal sends a sequence in one write, so a short wait
-// suffices, also over a network.
-constexpr int kSequenceWaitMs = 30;
+// counts as a key of its own, and what came with it Alt with a key. A terminal sends a
+// sequence in one write, so a short wait suffices, also over a network.
+constexpr int kSequenceWaitMs = 25;
 
 // A poll for keys that comes this soon after the last look at the terminal is answered
 // from what that look found: a program polling in a tight loop does not make a system call
@@ -91,6 +91,7 @@ TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palet
 // first complete picture, where drawing at once would show the blank screen of power-on.
 void TerminalHost::Start(Machine& machine) {
   session_.Start(machine.memory());
+  speaker_.Start();
   Service();
 }
 
@@ -117,7 +118,10 @@ void TerminalHost::Probe(Machine& machine) {
     answer = ParseProbeAnswer(input, caps_->utf8);
     if (answer.complete) break;
   }
-  if (!answer.complete) answer = ParseProbeAnswer(input, caps_->utf8);
+  if (!answer.complete) {
+    answer = ParseProbeAnswer(input, caps_->utf8);
+    keys_.ExpectPositionReport();  // a late answer must not be read as a key
+  }
   writer_.SetSynchronized(answer.synchronized);
   writer_.SetAsciiGlyphs(answer.wide_boxes);
   session_.PrintInAscii(writer_.ascii_glyphs());
@@ -125,7 +129,10 @@ void TerminalHost::Probe(Machine& machine) {
   if (!answer.typed.empty()) HandKeys(machine, answer.typed);
 }
 
-void TerminalHost::Finish() { session_.Finish(); }
+void TerminalHost::Finish() {
+  speaker_.Stop();
+  session_.Finish();
+}
 
 int64_t TerminalHost::LocalMicros() { return SystemLocalMicros(); }
 
@@ -250,6 +257,18 @@ void TerminalHost::PollInput(Machine& machine) {
     ReadKeys(machine, 0);
   }
   DrawIfDue(machine);
+}
+
+// The sound card plays the tone; without one, each tone rings the bell once, between
+// frames.
+void TerminalHost::SpeakerTone(double frequency_hz) {
+  const bool starts = frequency_hz > 0 && speaker_hz_ <= 0;
+  speaker_hz_ = frequency_hz;
+  if (speaker_.state() != AlsaSpeaker::State::kFailed) {
+    speaker_.Tone(frequency_hz, SystemMonotonicNs());
+  } else if (starts) {
+    session_.Write("\a");
+  }
 }
 
 // Sleeps until a key, a byte of redirected standard input or the deadline, drawing the

@@ -1,6 +1,6 @@
 // The host on the user's terminal: the screen and keyboard are the controlling terminal
 // (even with standard input or output redirected), standard input is DOS's, the clock is
-// the system's. Sound comes later; the speaker is silent for now.
+// the system's, the speaker the sound card (or the terminal's bell where none opens).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "alsa_speaker.h"
 #include "cell_style.h"
 #include "clock.h"
 #include "fd_stdin.h"
@@ -48,7 +49,7 @@ class TerminalHost : public Host {
   bool StdinReady() override { return stdin_.Ready(); }
   int StdinRead() override { return stdin_.Read(); }
   void ScreenUpdate(Machine& machine, bool now) override;
-  void SpeakerTone(double) override {}
+  void SpeakerTone(double frequency_hz) override;
 
  private:
   void Service();
@@ -68,6 +69,8 @@ class TerminalHost : public Host {
   TerminalSession session_;
   ScreenWriter writer_;
   KeyDecoder keys_;
+  AlsaSpeaker speaker_;
+  double speaker_hz_ = 0;
   FdStdin stdin_;
   ScreenState screen_;
   std::string frame_;

@@ -70,6 +70,14 @@ void TmuxPane::Resize(int cols, int rows) {
   Tmux({"resize-window", "-t", "t", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
+void TmuxPane::SetOption(const std::string& name, const std::string& value) {
+  Tmux({"set-option", "-s", name, value});
+}
+
+void TmuxPane::RecordOutput(const std::string& path) {
+  Tmux({"pipe-pane", "-t", "t", "cat >>'" + path + "'"});
+}
+
 std::string TmuxPane::Capture(bool escapes, bool history) {
   std::vector<std::string> args = {"capture-pane", "-p", "-t", "t"};
   if (escapes) args.push_back("-e");

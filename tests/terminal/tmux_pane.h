@@ -26,6 +26,9 @@ class TmuxPane {
   void Type(const std::string& text);                // literal text
   void Keys(const std::vector<std::string>& names);  // tmux key names: Enter, C-c, F1
   void Resize(int cols, int rows);
+  void SetOption(const std::string& name, const std::string& value);  // for the server
+  // Appends all the pane's program writes from now on to the file at `path`.
+  void RecordOutput(const std::string& path);
   // The visible screen; with escapes, attributes as SGR sequences; with history, the
   // normal screen's scrollback too.
   std::string Capture(bool escapes = false, bool history = false);

@@ -2,14 +2,18 @@
 // interactive shell in a tmux pane of 80 x 25, with TERM as tmux sets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 
 #include "tmux_pane.h"
+#include "wav.h"
 
 namespace {
 
@@ -35,26 +39,33 @@ class Terminal : public ::testing::Test {
     FreshPane();
   }
 
+  // A new pane, whose programs' writes to the terminal go to the file "output" as well.
   void FreshPane(int cols = 80, int rows = 25) {
     pane = std::make_unique<TmuxPane>(cols, rows);
     ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
         << pane->last();
+    pane->RecordOutput(pane->dir() + "/output");
   }
 
   // Runs the pattern program from the shell; `env` goes into its environment, `redirect`
   // after its command. Returns once the whole pattern is on the screen, or `shown`.
   void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "",
                     const std::string& shown = "") {
+    StartProgram(ORX_TERM_PATTERN, shown.empty() ? "VIDEO PATTERN ok" : shown, env, redirect);
+    if (shown.empty()) {
+      ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    }
+  }
+
+  // Runs `command` the same way; returns once `ready` is on the screen.
+  void StartProgram(const std::string& command, const std::string& ready,
+                    const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
     const std::string& d = pane->dir();
     pane->Type("stty -g >" + d + "/before; sh -c 'echo $$ >" + d + "/pid; exec env " + env + " " +
-               ORX_TERM_PATTERN + "' " + redirect + "\n");
+               command + "' " + redirect + "\n");
     ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); }));
     pid = std::stoi(ReadFile(d + "/pid"));
-    if (!shown.empty()) {
-      ASSERT_TRUE(pane->WaitForText(shown)) << pane->last();
-      return;
-    }
-    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    ASSERT_TRUE(pane->WaitForText(ready)) << pane->last();
   }
 
   // The pattern's first text is on the screen long before its last: frames are drawn while
@@ -98,6 +109,13 @@ class Terminal : public ::testing::Test {
     // The normal screen, a visible cursor, normal keypad, no attribute left on.
     EXPECT_EQ(pane->Display("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
     EXPECT_EQ(pane->Capture(true).find('\x1B'), std::string::npos) << pane->Capture(true);
+    // The unambiguous keys were asked for, and the last request turned them off again.
+    EXPECT_TRUE(Eventually([&] {
+      const std::string out = ReadFile(pane->dir() + "/output");
+      const size_t on = out.rfind("\x1B[>4;2m");
+      const size_t off = out.rfind("\x1B[>4m");
+      return on != std::string::npos && off != std::string::npos && off > on;
+    })) << "the key mode was left on";
   }
 
   // What the program left on the normal screen: the lines between its command and the
@@ -183,6 +201,111 @@ TEST_F(Terminal, KeysReachTheProgramAsPcKeyWords) {
     pane->Keys({k.key});
     EXPECT_TRUE(pane->WaitForText(std::string("key ") + k.word)) << k.key << "\n" << pane->last();
   }
+}
+
+// The keys program lists the key words it reads through interrupt 16h; each key is sent
+// once the one before has arrived, so that none runs into the next (an Esc would make the
+// next key Alt with it). Once with the keys tmux sends by default, once with its extended
+// keys, which the program asks for.
+class Keys : public Terminal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Keys, EachTerminalKeyArrivesAsItsPcKeyWord) {
+  if (GetParam()) pane->SetOption("extended-keys", "on");
+  StartProgram(ORX_TERM_KEYS, "keys: 0");
+  const struct {
+    const char* key;
+    const char* word;
+  } keys[] = {{"F1", "3B00"},    {"F2", "3C00"},    {"F10", "4400"},    {"Escape", "011B"},
+              {"Enter", "1C0D"}, {"Up", "4800"},    {"Down", "5000"},   {"Left", "4B00"},
+              {"Right", "4D00"}, {"IC", "5200"},    {"DC", "5300"},     {"BSpace", "0E08"},
+              {"C-a", "1E01"},   {"M-x", "2D00"},   {"C-Left", "7300"}, {"S-F1", "5400"},
+              {"KP-", "4A2D"},   {"Escape", "011B"}};
+  std::string shown;
+  int count = 0;
+  for (const auto& k : keys) {
+    pane->Keys({k.key});
+    shown += std::string(count % 16 == 0 ? "\n" : " ") + k.word;
+    ++count;
+    const std::string want = "keys: " + std::to_string(count) + "\n" + shown;
+    EXPECT_TRUE(pane->WaitForText(want)) << k.key << "\n" << pane->last();
+  }
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 0);
+  ExpectTerminalAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Keys, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "ExtendedKeys" : "PlainKeys";
+                         });
+
+// The menu's tone, SySound(1000, 5) (divisor 1331), through ALSA's default device routed
+// to a WAV file: a square wave near 896 Hz for one or two steps of the DOS clock, at a
+// moderate level, fading in and out, silence around it, and no more samples than the run's
+// real time.
+TEST_F(Terminal, TheSpeakerPlaysThroughTheSoundCard) {
+  if (!std::ifstream(wav::kSystemConfig)) GTEST_SKIP() << "no ALSA configuration";
+  const std::string wav_path = pane->dir() + "/tone.wav";
+  const std::string config = wav::Config(pane->dir(), wav::FileDevice(wav_path));
+  const auto began = std::chrono::steady_clock::now();
+  StartProgram(std::string(ORX_TERM_KEYS) + " tone", "tone played",
+               "LC_ALL=C.UTF-8 ALSA_CONFIG_PATH=" + config);
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  const double run_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  EXPECT_EQ(ShellStatus(), 0);
+
+  const wav::Sound sound = wav::Read(wav_path);
+  ASSERT_EQ(sound.rate, 48000);
+  ASSERT_EQ(sound.channels, 1);
+  const std::vector<int16_t>& s = sound.samples;
+  EXPECT_LE(static_cast<double>(s.size()), (run_s + 0.1) * sound.rate) << "a runaway stream";
+  const std::vector<wav::Tone> tones = wav::Tones(sound);
+  ASSERT_EQ(tones.size(), 1u);
+  const wav::Tone& tone = tones[0];
+  // Five hundredths on the DOS clock from the moment it stepped: one of its steps (55 ms, or
+  // two when the first is the short one before a whole second), less the time the program
+  // may have been held up before the tone began.
+  EXPECT_GE(tone.ms(sound.rate), 40.0);
+  EXPECT_LE(tone.ms(sound.rate), 115.0);
+  EXPECT_NEAR(tone.hz, 1193182.0 / 1331, 5.0);
+
+  const int peak = *std::max_element(s.begin(), s.end());
+  EXPECT_GT(peak, 32767 / 10);
+  EXPECT_LT(peak, 32767 / 2);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i + 200 < tone.first || i > tone.last + 200) {
+      ASSERT_EQ(s[i], 0) << "not silent at " << i;
+    }
+  }
+  // No click: the tone fades in and out rather than jumping to or from full level.
+  const auto nonzero = [](int16_t v) { return v != 0; };
+  EXPECT_LT(std::abs(*std::find_if(s.begin(), s.end(), nonzero)), peak / 8);
+  EXPECT_LT(std::abs(*std::find_if(s.rbegin(), s.rend(), nonzero)), peak / 8);
+}
+
+// Without a device, each tone rings the terminal's bell once.
+TEST_F(Terminal, WithoutASoundDeviceTheToneRingsTheBell) {
+  const std::string config = wav::Config(pane->dir(), "{ type hw; card 99 }");
+  StartProgram(std::string(ORX_TERM_KEYS) + " tone", "tone played",
+               "LC_ALL=C.UTF-8 ALSA_CONFIG_PATH=" + config);
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 0);
+  // The bells outside operating system commands (the window title), which BEL ends.
+  const std::string out = ReadFile(pane->dir() + "/output");
+  int bells = 0;
+  for (size_t at = 0; at < out.size(); ++at) {
+    if (out.compare(at, 2, "\x1B]") == 0) {
+      const size_t end = out.find_first_of("\a\x1B", at + 2);
+      at = end == std::string::npos ? out.size() : end + (out[end] == '\a' ? 0 : 1);
+    } else if (out[at] == '\a') {
+      ++bells;
+    }
+  }
+  EXPECT_EQ(bells, 1);
 }
 
 TEST_F(Terminal, ASmallWindowShowsTheNoticeAndGrowingRepaints) {
