@@ -3,6 +3,7 @@
 #   make run ARGS="8 149.62 0"   build and run the program
 #   make test                    build and run the whole suite
 #   make sanitize                the suite under the address and undefined-behaviour sanitizers
+#   make clang                   the suite built with clang
 #   make bench                   the benchmarks, then the real-terminal figures beside
 #                                tty-clock (bench/terminal_figures.pl, FIGURE_SECONDS=30)
 #   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
@@ -59,6 +60,7 @@ sanitize: deps
 clang: deps
 	cmake --preset clang $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 # The real-terminal figures run the program beside tty-clock, and the script is Perl.
 bench: PACKAGES += tty-clock perl

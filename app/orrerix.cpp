@@ -61,9 +61,10 @@ template <size_t N>
 
 }  // namespace
 
-// The window system comes first, so that even the usage screen is drawn through it. Each
-// setting is stored before its test; a value that fails is never used, because the program
-// ends.
+// The window system comes first, so that even the usage screen is drawn through it. The
+// offset and the longitude are stored before their tests; a value that fails is never used,
+// because the program ends. The method is tested whole, before it is narrowed into its
+// 16-bit setting.
 int OrrerixMain(int argc, char** argv) {
   LayoutScreen();
   if (argc != 4) ErrorScreen(kUsageScreen);
@@ -71,7 +72,6 @@ int OrrerixMain(int argc, char** argv) {
   if (GmtOffsetHours > 24.0 || GmtOffsetHours < -24.0) ErrorScreen(kOffsetScreen);
   SiteLongitude = ArgToDouble(argv[2]);
   if (SiteLongitude > 360.0 || SiteLongitude < -360.0) ErrorScreen(kLongitudeScreen);
-  // Taken whole: a value beyond 16 bits is out of range, not wrapped into it.
   const int64_t method = ArgToInteger(argv[3]);
   if (method > 2 || method < 0) ErrorScreen(kMethodScreen);
   OutputMethod = static_cast<int16_t>(method);

@@ -25,6 +25,9 @@ constexpr int64_t kStepNs = 4'000'000;
 // Silence written after a tone before the stream is drained, so that a tone that follows
 // soon (a beep's two halves) needs no new start.
 constexpr int64_t kTailNs = 60'000'000;
+// The most the thread writes at once to catch up after it was held up; longer holds (the
+// process stopped) start the stream afresh from the moment it goes on.
+constexpr int64_t kCatchUpNs = 250'000'000;
 // The device's buffer: room for the lead and a step, with enough over for a late wake-up.
 constexpr unsigned kBufferUs = 60'000;
 constexpr double kRampSamples = kRateHz / 1000.0;  // 1 ms
@@ -155,6 +158,8 @@ void AlsaSpeaker::Run() {
     int64_t quiet_from = 0;
     for (;;) {
       const int64_t now_ns = static_cast<int64_t>(SystemMonotonicNs());
+      // Back from a long stop (the process suspended): what was missed is not made up.
+      if (NsOf(written) + kCatchUpNs < now_ns - start_ns) start_ns = now_ns - NsOf(written);
       const int64_t target = FramesIn(now_ns + kLeadNs - start_ns);
       samples.clear();
       for (int64_t n = written; n < target; ++n) {

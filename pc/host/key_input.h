@@ -13,11 +13,12 @@
 namespace pc {
 
 // The bytes that ask the terminal for unambiguous keys, and those that turn that off again:
-// xterm's modifyOtherKeys at level 2 (which tmux passes on as its extended keys) and the
-// CSI u form's first level, which also sends a lone Esc as a sequence. Terminals that know
-// neither ignore them, as any private control sequence they do not know.
+// xterm's modifyOtherKeys at level 2 (which tmux passes on as its extended keys), set back
+// to the terminal's initial value, and the CSI u form's first level, pushed and popped on
+// the terminal's stack of them, which also sends a lone Esc as a sequence. Terminals that
+// know neither ignore them, as any private control sequence they do not know.
 inline constexpr std::string_view kKeyModeOn = "\x1B[>4;2m\x1B[>1u";
-inline constexpr std::string_view kKeyModeOff = "\x1B[<u\x1B[>4;0m";
+inline constexpr std::string_view kKeyModeOff = "\x1B[<u\x1B[>4m";
 
 // Whether the terminal named by TERM takes the two requests above without harm: not the
 // Linux console, whose parser does not know private sequences of this kind and may act on

@@ -217,8 +217,8 @@ SessionBytes SessionBytesOf(const TermCaps& caps, std::string_view title) {
   b.restore_head = caps.key_mode_off + caps.sgr0 + caps.line_off;
   b.shape_reset = caps.cursor_reset;
   // The screen is cleared, in the terminal's own colours after sgr0, before the
-  // alternate screen is left, so that nothing of it shows through on the normal screen
-  // (a terminal that reflowed the alternate screen on a resize may copy rows back); a
+  // alternate screen is left: a terminal resized meanwhile may otherwise keep rows of it
+  // on the normal screen or in its history (tmux does, grown from a small size). A
   // terminal without an alternate screen is cleared and homed, so that the printed rows
   // start at its top left.
   b.restore_tail = caps.cursor_show + caps.keypad_off + caps.clear + caps.exit_screen;

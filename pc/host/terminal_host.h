@@ -79,9 +79,9 @@ class TerminalHost : public Host {
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
   std::vector<uint8_t> shown_;  // the memory the last frame was drawn from; empty: redraw
   bool keyboard_gone_ = false;
-  uint64_t keys_looked_ns_ = 0;  // when the terminal was last looked at for keys
-  bool waited_ = false;          // the program has waited or polled: its first picture is complete
+  bool waited_ = false;  // the program has waited or polled: its first picture is complete
   bool probed_ = false;
+  uint64_t keys_looked_ns_ = 0;  // when the terminal was last looked at for keys
 };
 
 }  // namespace pc

@@ -141,6 +141,7 @@ AppRun RunApp(const AppScript& run) {
     for (const auto& tone : host.tones()) std::printf(" %.3f", tone.frequency_hz);
     std::printf("\n");
     PrintList(probes);
+    std::printf("%u %u\n", bus::Peek16(0x40, 0x60), bus::Peek16(0x40, 0x50));
     return result.status;
   });
   AppRun out;
@@ -156,6 +157,7 @@ AppRun RunApp(const AppScript& run) {
   out.tones.resize(n);
   for (double& f : out.tones) in >> f;
   out.probes = ReadList(in);
+  in >> out.cursor_type >> out.cursor_pos;
   if (out.final_screen.cells.size() != 25 * 80) out.final_screen.cells.assign(25 * 80, 0);
   return out;
 }

@@ -18,6 +18,7 @@ namespace app_test {
 
 // BIOS key words (scan code high, character low).
 inline constexpr uint16_t kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kUp = 0x4800;
+inline constexpr uint16_t kRight = 0x4D00, kIns = 0x5200;
 inline constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kSnapshot = 0x2C00;
 
 // The speaker's pitch for the nominal frequencies the program asks for: the sound layer
@@ -47,6 +48,8 @@ struct AppRun {
   std::vector<Screen> shots;  // one per snapshot key, in order
   std::vector<double> tones;  // the speaker's frequencies in order, 0 for silence
   std::vector<uint16_t> probes;
+  uint16_t cursor_type = 0;  // the BIOS cursor shape and position when the run ended
+  uint16_t cursor_pos = 0;   // row high, column low
 
   // Tones of about this frequency that started.
   int TonesOf(double frequency_hz) const;

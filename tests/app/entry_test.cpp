@@ -99,6 +99,27 @@ TEST(UserEntryTest, OtherKeysStayInTheFieldAndEscEndsAnywhere) {
   EXPECT_EQ(run.status, 0);
 }
 
+// In insert mode a character typed into a full field pushes its last one out: half a second
+// of the menu tone, and the next field.
+TEST(UserEntryTest, PushingACharacterOutSoundsAndMovesOn) {
+  AppScript s;
+  s.script = [](pc::HeadlessHost& host) {
+    host.Key(kF2, kGap);
+    host.Key(kIns, kGap);  // the keyboard toggles the Insert lock
+    host.Key(kRight);      // not a printable first key: the text stays "03"
+    host.Type("5");        // "053", cut to "05"
+    host.Type("20");       // the day field
+    host.Key(kEsc);
+    Snapshot(host, kGap);
+    Exit(host);
+  };
+  const AppRun run = RunApp(s);
+  ASSERT_EQ(run.shots.size(), 1u) << run.fault << run.err;
+  EXPECT_EQ(LocalDate(run.shots[0]).substr(0, 12), "May 20, 1990");
+  EXPECT_EQ(run.TonesOf(kMenuToneHz), 3);  // start-up, the push-out, after the entry
+  EXPECT_EQ(run.status, 0);
+}
+
 // Values carried into range, one entry after another in one run.
 TEST(UserEntryTest, CarriesEachPartIntoTheNext) {
   struct Case {

@@ -88,6 +88,9 @@ TEST(StartUpTest, ShowsEveryPanelForTheStartInstantUnderTheMenu) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.fault, "");
   EXPECT_EQ(run.final_screen.All(), std::string(24, '\n'));
+  // The normal cursor is back, at home.
+  EXPECT_EQ(run.cursor_type, 0x0607) << std::hex << run.cursor_type;
+  EXPECT_EQ(run.cursor_pos, 0);
 }
 
 TEST(StartUpTest, MonochromeAdapterGetsTheMonochromeSlots) {
@@ -178,6 +181,35 @@ TEST(StartUpTest, PanelsShowTheirValuesForOtherInstants) {
   }
 }
 
+// Only the whole universal hour reaches the sidereal panel: offsets with the same truncated
+// sum show the same three rows, while the universal panel shows the whole offset.
+TEST(StartUpTest, SiderealPanelTakesOnlyTheWholeUniversalHour) {
+  struct Case {
+    int hour;
+    const char* offset;
+    const char* same_hour_offset;
+  } cases[] = {{12, "5.5", "5"}, {2, "-10", "-10.9"}};
+  for (const Case& c : cases) {
+    Screen shots[2];
+    int i = 0;
+    for (const char* offset : {c.offset, c.same_hour_offset}) {
+      AppScript s = Startup({offset, "149.62", "0"});
+      auto keys = s.script;
+      s.script = [&c, keys](pc::HeadlessHost& host) {
+        host.SetTime(1990, 3, 15, c.hour, 0, 0);
+        keys(host);
+      };
+      const AppRun run = RunApp(s);
+      ASSERT_EQ(run.shots.size(), 1u) << offset << run.fault << run.err;
+      shots[i++] = run.shots[0];
+    }
+    for (const int row : {18, 19, 21}) {
+      EXPECT_EQ(shots[0].Text(row, 55, 8), shots[1].Text(row, 55, 8)) << c.offset << " " << row;
+    }
+    EXPECT_NE(shots[0].Text(9, 48, 8), shots[1].Text(9, 48, 8)) << c.offset;
+  }
+}
+
 // Each error screen, in WhoopsWindow, with the key that ends it. The first line of every
 // screen stands at screen row 2, column 2.
 TEST(ErrorScreenTest, ShowsTheFirstFailureAndLeavesOnAnyKey) {
@@ -246,6 +278,14 @@ TEST(ErrorScreenTest, ShowsTheFirstFailureAndLeavesOnAnyKey) {
   }
 }
 
+// The command tail holds 126 characters: a word beyond them is cut off, as on DOS.
+TEST(ErrorScreenTest, CommandLineIsCutAtTheCommandTail) {
+  // " 8 149.62 " and 115 blanks end at 125; the "0" is the 126th character.
+  const AppRun run = RunApp(Startup({"8", "149.62", std::string(115, ' ') + "0", "extra"}));
+  ASSERT_EQ(run.shots.size(), 1u) << run.fault << run.err;
+  EXPECT_EQ(run.shots[0].Text(2, 6, 19), "F1  Real Time Clock");
+}
+
 TEST(ErrorScreenTest, ValuesOnTheBoundsAndTextAreAccepted) {
   const std::vector<std::string> cases[] = {
       {"24", "360", "2"}, {"-24", "-360", "0"}, {"abc", "xyz", "abc"}, {"nan", "inf", "0x2"}};
@@ -300,7 +340,7 @@ TEST(MenuTest, ExitPromptLeavesOnlyOnY) {
     host.Key(kF10, kGap);
     host.Key(kF1, kGap);  // back to the menu, not the clock
     Snapshot(host);
-    host.Type("x", kGap);  // ignored in the menu
+    host.Type("x\x01", kGap);  // ignored in the menu, Ctrl-A too
     host.Key(kF10, kGap);
     host.Type("Y", kGap);
   };
@@ -338,6 +378,23 @@ TEST(SunPanelTest, ArrowsCompareWithThePreviousInstant) {
   EXPECT_EQ(run.shots[1].Text(20, 15, 1), "\x19");  // size down
   EXPECT_EQ(run.shots[1].Text(21, 15, 1), "\x18");  // distance up
   EXPECT_EQ(run.shots[1].Attr(19, 15), 0x04);
+}
+
+// Keys from a file or pipe work for the whole program: the clock's Esc, the fields, the exit
+// prompt. A function key is the byte 0 and its scan code.
+TEST(StandardInputTest, DrivesEveryStateToTheExit) {
+  // F1, Esc; F2, six values, Esc; F10, 'n'; F10, 'y'.
+  static const char kKeys[] =
+      "\0\x3b\x1b\0\x3c"
+      "07041990083015\x1b"
+      "\0\x44n\0\x44y";
+  AppScript s;
+  s.script = [](pc::HeadlessHost& host) { host.SetStdin(std::string(kKeys, sizeof kKeys - 1)); };
+  const AppRun run = RunApp(s);
+  EXPECT_EQ(run.fault, "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Start-up, back from the clock, after the entry, after 'n'.
+  EXPECT_EQ(run.TonesOf(kMenuToneHz), 4);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // under a terminal). It reads keys through interrupt 16h and lists each key word on the
 // screen, 16 to a row from row 2, after "keys:" on row 0 with their count; 'q' ends it with
 // status 0. Given the argument "tone", it first sounds the menu's tone as the keyboard
-// layer would (1000 Hz nominal for 5 hundredths, divisor 1331 on channel 2) and then shows
-// "tone played" on row 1.
+// layer would (1000 Hz nominal for 5 hundredths, divisor 1331 on channel 2), started just
+// after the DOS clock has stepped so that it lasts a whole step, and then shows "tone
+// played" on row 1.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,6 +55,10 @@ int KeysMain(int, char**) {
   VidClear();
   Say(0, 0, "keys: 0");
   if (tone_wanted) {
+    // From anywhere within a step of the clock the wait would end at the next step, which
+    // may come at once.
+    const int32_t before = Hundredths();
+    while (Hundredths() == before) {}
     Tone(1331, 5);
     Say(1, 0, "tone played");
   }

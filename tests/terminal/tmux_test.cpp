@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tmux_pane.h"
+#include "wav.h"
 
 namespace {
 
@@ -38,10 +39,12 @@ class Terminal : public ::testing::Test {
     FreshPane();
   }
 
+  // A new pane, whose programs' writes to the terminal go to the file "output" as well.
   void FreshPane(int cols = 80, int rows = 25) {
     pane = std::make_unique<TmuxPane>(cols, rows);
     ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
         << pane->last();
+    pane->RecordOutput(pane->dir() + "/output");
   }
 
   // Runs the pattern program from the shell; `env` goes into its environment, `redirect`
@@ -49,16 +52,15 @@ class Terminal : public ::testing::Test {
   void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "",
                     const std::string& shown = "") {
     StartProgram(ORX_TERM_PATTERN, shown.empty() ? "VIDEO PATTERN ok" : shown, env, redirect);
-    if (!shown.empty()) return;
-    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    if (shown.empty()) {
+      ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    }
   }
 
-  // Runs `command` the same way, recording what it writes to the terminal in the file
-  // "output"; returns once `ready` is on the screen.
+  // Runs `command` the same way; returns once `ready` is on the screen.
   void StartProgram(const std::string& command, const std::string& ready,
                     const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
     const std::string& d = pane->dir();
-    pane->RecordOutput(d + "/output");
     pane->Type("stty -g >" + d + "/before; sh -c 'echo $$ >" + d + "/pid; exec env " + env + " " +
                command + "' " + redirect + "\n");
     ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); }));
@@ -111,7 +113,7 @@ class Terminal : public ::testing::Test {
     EXPECT_TRUE(Eventually([&] {
       const std::string out = ReadFile(pane->dir() + "/output");
       const size_t on = out.rfind("\x1B[>4;2m");
-      const size_t off = out.rfind("\x1B[>4;0m");
+      const size_t off = out.rfind("\x1B[>4m");
       return on != std::string::npos && off != std::string::npos && off > on;
     })) << "the key mode was left on";
   }
@@ -238,39 +240,14 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Keys, ::testing::Values(false, true),
                            return param.param ? "ExtendedKeys" : "PlainKeys";
                          });
 
-// ALSA's default device, per its own configuration: the system's, then `device`.
-std::string AlsaConfig(const std::string& dir, const std::string& device) {
-  const std::string path = dir + "/asound.conf";
-  std::ofstream(path) << "</usr/share/alsa/alsa.conf>\npcm.!default " << device << "\n";
-  return path;
-}
-
-// 16-bit mono samples of a WAV file and its rate; the header's sizes are not relied on.
-std::vector<int16_t> WavSamples(const std::string& wav, int& rate, int& channels) {
-  std::vector<int16_t> samples;
-  if (wav.size() < 44 || wav.compare(0, 4, "RIFF") != 0) return samples;
-  const auto u16 = [&](size_t at) {
-    return static_cast<int>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
-  };
-  const size_t fmt = wav.find("fmt ");
-  const size_t data = wav.find("data");
-  if (fmt == std::string::npos || data == std::string::npos) return samples;
-  channels = u16(fmt + 10);
-  rate = u16(fmt + 12) | u16(fmt + 14) << 16;
-  for (size_t at = data + 8; at + 1 < wav.size(); at += 2) {
-    samples.push_back(static_cast<int16_t>(u16(at)));
-  }
-  return samples;
-}
-
 // The menu's tone, SySound(1000, 5) (divisor 1331), through ALSA's default device routed
 // to a WAV file: a square wave near 896 Hz for one or two steps of the DOS clock, at a
-// moderate level, silence around it, and no more samples than the run's real time.
+// moderate level, fading in and out, silence around it, and no more samples than the run's
+// real time.
 TEST_F(Terminal, TheSpeakerPlaysThroughTheSoundCard) {
-  if (!std::ifstream("/usr/share/alsa/alsa.conf")) GTEST_SKIP() << "no ALSA configuration";
+  if (!std::ifstream(wav::kSystemConfig)) GTEST_SKIP() << "no ALSA configuration";
   const std::string wav_path = pane->dir() + "/tone.wav";
-  const std::string config = AlsaConfig(
-      pane->dir(), "{ type file; slave.pcm \"null\"; file \"" + wav_path + "\"; format \"wav\" }");
+  const std::string config = wav::Config(pane->dir(), wav::FileDevice(wav_path));
   const auto began = std::chrono::steady_clock::now();
   StartProgram(std::string(ORX_TERM_KEYS) + " tone", "tone played",
                "LC_ALL=C.UTF-8 ALSA_CONFIG_PATH=" + config);
@@ -280,57 +257,38 @@ TEST_F(Terminal, TheSpeakerPlaysThroughTheSoundCard) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   EXPECT_EQ(ShellStatus(), 0);
 
-  int rate = 0, channels = 0;
-  const std::vector<int16_t> s = WavSamples(ReadFile(wav_path), rate, channels);
-  ASSERT_EQ(rate, 48000);
-  ASSERT_EQ(channels, 1);
-  EXPECT_LE(static_cast<double>(s.size()), (run_s + 0.1) * rate) << "a runaway stream";
+  const wav::Sound sound = wav::Read(wav_path);
+  ASSERT_EQ(sound.rate, 48000);
+  ASSERT_EQ(sound.channels, 1);
+  const std::vector<int16_t>& s = sound.samples;
+  EXPECT_LE(static_cast<double>(s.size()), (run_s + 0.1) * sound.rate) << "a runaway stream";
+  const std::vector<wav::Tone> tones = wav::Tones(sound);
+  ASSERT_EQ(tones.size(), 1u);
+  const wav::Tone& tone = tones[0];
+  // Five hundredths on the DOS clock from the moment it stepped: one of its steps (55 ms, or
+  // two when the first is the short one before a whole second), less the time the program
+  // may have been held up before the tone began.
+  EXPECT_GE(tone.ms(sound.rate), 40.0);
+  EXPECT_LE(tone.ms(sound.rate), 115.0);
+  EXPECT_NEAR(tone.hz, 1193182.0 / 1331, 5.0);
 
-  // The tone: from the first sample of half the peak to the last.
-  const int peak = s.empty() ? 0 : *std::max_element(s.begin(), s.end());
+  const int peak = *std::max_element(s.begin(), s.end());
   EXPECT_GT(peak, 32767 / 10);
   EXPECT_LT(peak, 32767 / 2);
-  size_t first = s.size(), last = 0;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (std::abs(s[i]) >= peak / 2) {
-      first = std::min(first, i);
-      last = i;
-    }
-  }
-  ASSERT_LT(first, last);
-  const double length_ms = 1000.0 * static_cast<double>(last - first) / rate;
-  // Five hundredths on the DOS clock: at least four of them from a clock that counts whole
-  // hundredths, at most two of its steps when it follows the timer tick (55 ms each).
-  EXPECT_GE(length_ms, 38.0);
-  EXPECT_LE(length_ms, 115.0);
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (i + 200 < first || i > last + 200) {
+    if (i + 200 < tone.first || i > tone.last + 200) {
       ASSERT_EQ(s[i], 0) << "not silent at " << i;
     }
   }
   // No click: the tone fades in and out rather than jumping to or from full level.
   const auto nonzero = [](int16_t v) { return v != 0; };
-  const auto in = std::find_if(s.begin(), s.end(), nonzero);
-  const auto out = std::find_if(s.rbegin(), s.rend(), nonzero);
-  EXPECT_LT(std::abs(*in), peak / 8);
-  EXPECT_LT(std::abs(*out), peak / 8);
-  // The pitch from the sign changes, first to last.
-  size_t crossings = 0, first_cross = 0, last_cross = 0;
-  for (size_t i = first; i < last; ++i) {
-    if ((s[i] >= 0) != (s[i + 1] >= 0)) {
-      if (crossings++ == 0) first_cross = i;
-      last_cross = i;
-    }
-  }
-  ASSERT_GT(crossings, 10u);
-  const double hz = static_cast<double>(crossings - 1) / 2 /
-                    (static_cast<double>(last_cross - first_cross) / rate);
-  EXPECT_NEAR(hz, 1193182.0 / 1331, 5.0);
+  EXPECT_LT(std::abs(*std::find_if(s.begin(), s.end(), nonzero)), peak / 8);
+  EXPECT_LT(std::abs(*std::find_if(s.rbegin(), s.rend(), nonzero)), peak / 8);
 }
 
 // Without a device, each tone rings the terminal's bell once.
 TEST_F(Terminal, WithoutASoundDeviceTheToneRingsTheBell) {
-  const std::string config = AlsaConfig(pane->dir(), "{ type hw; card 99 }");
+  const std::string config = wav::Config(pane->dir(), "{ type hw; card 99 }");
   StartProgram(std::string(ORX_TERM_KEYS) + " tone", "tone played",
                "LC_ALL=C.UTF-8 ALSA_CONFIG_PATH=" + config);
   pane->Type("q");
@@ -404,6 +362,22 @@ TEST_F(Terminal, NoRowsAreLeftBehindAfterAResizeAndAnExit) {
     EXPECT_EQ(pane->last().find(piece), std::string::npos) << piece << "\n" << pane->last();
   }
   ExpectTerminalAsFound();
+}
+
+// A terminal without an alternate screen is cleared on the way out, so that the final rows
+// stand alone from its top left, where the picture was.
+TEST_F(Terminal, WithoutAnAlternateScreenTheFinalRowsStartAtTheTopLeft) {
+  StartPattern("LC_ALL=C.UTF-8 TERM=linux");
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitForExit());
+  ASSERT_TRUE(pane->WaitFor([](const std::string& s) {
+    return s.find("\n$") != std::string::npos;
+  })) << pane->last();
+  const std::string shown = pane->last();
+  EXPECT_EQ(shown.find("VIDEO PATTERN ok\nRGB\n\n╔═══"), 0u) << shown;
+  const size_t rows = shown.find("\nX.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n") + 1;
+  EXPECT_NE(rows, 0u) << shown;
+  EXPECT_EQ(shown.find("X.X.X"), rows) << "the picture itself is gone";
 }
 
 // A program in the background stops as it reaches for the terminal, as terminal programs

@@ -18,7 +18,7 @@ class Demo : public ::testing::Test {
     ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
         << pane->last();
     // The quotes keep the typed command from matching what it prints. The terminal's own
-    // sixteen colours make the attributes' colour numbers readable from the capture.
+    // sixteen colours, so that a PC colour is one colour number.
     pane->Type(std::string("env LC_ALL=C.UTF-8 ORRERIX_COLORS=terminal ") + ORX_WIN_DEMO +
                "; echo \"st\"\"atus=$?\"\n");
     ASSERT_TRUE(pane->WaitForText("demo ready")) << pane->last();
