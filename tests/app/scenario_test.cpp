@@ -298,32 +298,39 @@ TEST(ErrorScreenTest, ValuesOnTheBoundsAndTextAreAccepted) {
 }
 
 // The clock: the title shows while the menu is hidden, the seconds advance, a key other
-// than Esc is swallowed, Esc brings the menu back with its tone.
+// than Esc is swallowed, Esc brings the menu back with its tone. The clock goes on after each
+// swallowed key, a key that translates to no code (F11, Ctrl-2) included: the clock only
+// looks whether a key waits, it never waits for one.
 TEST(MenuTest, ClockRunsUntilEscAndTheMenuComesBack) {
-  AppScript s;
-  s.script = [](pc::HeadlessHost& host) {
-    host.Key(kF1, kGap);
-    Snapshot(host, 100'000);
-    host.Type("x", 2'000'000);  // swallowed
-    Snapshot(host, 100'000);
-    host.Key(kEsc, 100'000);
-    Snapshot(host, kGap);
-    Exit(host);
-  };
-  const AppRun run = RunApp(s);
-  ASSERT_EQ(run.shots.size(), 3u) << run.fault << run.err;
-  const Screen& first = run.shots[0];
-  const Screen& later = run.shots[1];
-  EXPECT_EQ(first.Text(3, 30, 18), "ASTRONOMICAL TIMES");
-  EXPECT_EQ(first.Attr(3, 30), 0x70);
-  EXPECT_EQ(first.Find("PROGRAM MENU"), -1);
-  EXPECT_EQ(first.Text(9, 12, 6), "12:00:");
-  EXPECT_NE(first.Text(9, 12, 8), later.Text(9, 12, 8));  // the seconds moved on
-  EXPECT_EQ(later.Text(9, 12, 6), "12:00:");
-  EXPECT_EQ(later.Find("PROGRAM MENU"), -1);  // 'x' did not end the clock
-  EXPECT_EQ(run.shots[2].Find("PROGRAM MENU"), 0);
-  EXPECT_EQ(run.TonesOf(kMenuToneHz), 2);
-  EXPECT_EQ(run.status, 0);
+  const uint16_t swallowed[] = {0x2D78 /* 'x' */, 0x8500 /* F11 */, 0x0300 /* Ctrl-2 */};
+  for (const uint16_t key : swallowed) {
+    AppScript s;
+    s.script = [key](pc::HeadlessHost& host) {
+      host.Key(kF1, kGap);
+      Snapshot(host, 100'000);
+      host.Key(key, 2'000'000);
+      Snapshot(host, 100'000);
+      Snapshot(host, 1'100'000);
+      host.Key(kEsc, 100'000);
+      Snapshot(host, kGap);
+      Exit(host);
+    };
+    const AppRun run = RunApp(s);
+    ASSERT_EQ(run.shots.size(), 4u) << std::hex << key << run.fault << run.err;
+    const Screen& first = run.shots[0];
+    const Screen& later = run.shots[1];
+    EXPECT_EQ(first.Text(3, 30, 18), "ASTRONOMICAL TIMES");
+    EXPECT_EQ(first.Attr(3, 30), 0x70);
+    EXPECT_EQ(first.Find("PROGRAM MENU"), -1);
+    EXPECT_EQ(first.Text(9, 12, 6), "12:00:");
+    EXPECT_NE(first.Text(9, 12, 8), later.Text(9, 12, 8)) << std::hex << key;  // moved on
+    EXPECT_EQ(later.Text(9, 12, 6), "12:00:");
+    EXPECT_EQ(later.Find("PROGRAM MENU"), -1) << std::hex << key;  // the key did not end it
+    EXPECT_NE(later.Text(9, 12, 8), run.shots[2].Text(9, 12, 8)) << std::hex << key;
+    EXPECT_EQ(run.shots[3].Find("PROGRAM MENU"), 0) << std::hex << key;
+    EXPECT_EQ(run.TonesOf(kMenuToneHz), 2) << std::hex << key;
+    EXPECT_EQ(run.status, 0) << std::hex << key;
+  }
 }
 
 // The exit prompt blinks "Exit?"; anything but 'y' or 'Y' clears it and enters the menu
