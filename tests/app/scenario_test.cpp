@@ -366,6 +366,21 @@ TEST(MenuTest, ExitPromptLeavesOnlyOnY) {
   EXPECT_EQ(run.status, 0);
 }
 
+// 'y' shows the exit's message on the backdrop, which has come over every other window,
+// before the screen is cleared. Output through the BIOS lets the machine see that moment.
+TEST(MenuTest, ExitShowsItsMessageOnTheBackdrop) {
+  const AppRun bios = RunApp(Startup({"8", "149.62", "1"}));
+  ASSERT_EQ(bios.exit_screen.cells.size(), 25u * 80u) << bios.fault << bios.err;
+  Screen backdrop;
+  backdrop.cells.assign(25 * 80, 0x1720);
+  const std::string message = "Exiting Program.  Please Standby.";
+  for (size_t i = 0; i < message.size(); ++i) {
+    backdrop.cells[10 * 80 + 10 + i] = static_cast<uint16_t>(0x1700 | uint8_t(message[i]));
+  }
+  EXPECT_EQ(bios.exit_screen.Utf8(), backdrop.Utf8());
+  EXPECT_EQ(bios.exit_screen.cells, backdrop.cells);
+}
+
 // The Sun's arrows compare each instant with the one shown before: none at start-up, then
 // the clock's next instant.
 TEST(SunPanelTest, ArrowsCompareWithThePreviousInstant) {
