@@ -3,6 +3,7 @@
 #   make run ARGS="8 149.62 0"   build and run the program
 #   make test                    build and run the whole suite
 #   make sanitize                the suite under the address and undefined-behaviour sanitizers
+#   make clang                   the suite built with clang
 #   make bench                   the benchmarks
 #   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
 #   make screenshot              docs/screen.svg: the start-up screen at a fixed instant
@@ -57,6 +58,7 @@ sanitize: deps
 clang: deps
 	cmake --preset clang $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 bench: build
 	@for b in build/bench/*/*; do \

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "flt_fmt.h"
+#include "fuzz_input.h"
 #include "str_fmt.h"
 #include "tm_format.h"
 
@@ -25,30 +26,9 @@ namespace {
 constexpr size_t kGuard = 32;
 constexpr uint8_t kFill = 0xA5;
 
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
+using Input = FuzzInput;
 
-  bool Empty() const { return pos >= size; }
-  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-  uint64_t Bits(size_t n) {
-    uint64_t bits = 0;
-    for (size_t i = 0; i < n; ++i) bits |= uint64_t{Byte()} << (8 * i);
-    return bits;
-  }
-  // Text up to a zero byte or the end; the zero is consumed.
-  std::string Text() {
-    std::string text;
-    while (pos < size && data[pos] != 0) text += static_cast<char>(data[pos++]);
-    if (pos < size) ++pos;
-    return text;
-  }
-};
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+void Check(bool ok) { FuzzCheck(ok); }
 
 // A destination of `size` bytes between two guard regions.
 struct Guarded {

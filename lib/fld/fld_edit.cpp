@@ -33,10 +33,16 @@ void CursorAt(const Field* f, int16_t pos) {
 // Blanks show as the fill character, and a secret field shows nothing else.
 void PutShown(const Field* f, char ch) { WinPutc(ch == ' ' || Has(f, FldNoEcho) ? fld::fill : ch); }
 
-// Draws the text from `from` at the window's cursor, never past the field's visible cells,
-// where its neighbours begin.
+// The cells the text may be drawn in: a fixed-width field's visible cells, where its
+// neighbours begin; a variable-width field grows into the window up to its edge, and an
+// insert draws the tail before the visible width has caught up with it.
+int16_t Cells(const Field* f) {
+  return Has(f, FldVariable) ? static_cast<int16_t>(f->last_col + 1) : f->visible;
+}
+
+// Draws the text from `from` at the window's cursor, never past the field's cells.
 void WriteTail(const Field* f, int16_t from) {
-  for (int16_t i = from; i < f->length && i < f->visible; ++i) PutShown(f, f->text[i]);
+  for (int16_t i = from; i < f->length && i < Cells(f); ++i) PutShown(f, f->text[i]);
 }
 
 // Draws the text from the field's start and the fill character after it.
@@ -45,7 +51,7 @@ void Redraw(Field* f) {
   int16_t written = 0;
   if (!Has(f, FldNoEcho)) {
     WriteTail(f, 0);
-    written = f->length < f->visible ? f->length : f->visible;
+    written = f->length < Cells(f) ? f->length : Cells(f);
   }
   if (written < f->visible) WinPutn(static_cast<int16_t>(f->visible - written), fld::fill);
 }
@@ -98,7 +104,7 @@ void DeleteAtCursor(Field* f) {
   --f->length;
   WriteTail(f, f->cursor);
   // The old last cell still shows the last character.
-  if (f->length < f->visible) WinPutc(fld::fill);
+  if (f->length < Cells(f)) WinPutc(fld::fill);
 }
 
 // Stores ch at the cursor at or beyond the end of the text, blanks filling any gap.

@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#ifdef ORX_CHILD_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace pc {
 namespace {
 
@@ -42,6 +46,9 @@ ChildResult RunInChild(const std::function<int()>& body) {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "child: %s\n", e.what());
     }
+#ifdef ORX_CHILD_LEAK_CHECK
+    if (__lsan_do_recoverable_leak_check() != 0) status = kChildLeaked;
+#endif
     std::fflush(nullptr);
     _exit(status);
   }

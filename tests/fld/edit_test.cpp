@@ -30,13 +30,14 @@ struct EditCase {
   int beeps;
   bool modified;
   FldFilterFn filter = nullptr;
+  const char* shown = nullptr;  // the field's cells on the screen afterwards; null: unchecked
 };
 
 using namespace kw;
 
 // A variable-width field's cursor starts at most on its last character: Right goes on.
 // Columns: what; column, width, text, flags, Insert lock, start; keys; then the result,
-// the text, the last key (0 unchecked), the beeps, modified, and a filter.
+// the text, the last key (0 unchecked), the beeps, modified, a filter and the screen.
 // clang-format off
 const EditCase kCases[] = {
   {"a first key empties, the last cell ends", 0, 2, "07", 0x11, false, 0,
@@ -83,6 +84,8 @@ const EditCase kCases[] = {
   {"Ctrl-PrtSc", 0, 4, "ab", 0, false, 0, {0x7200}, 3, "ab", KeyCtrlPrtSc, 0, false},
   {"a variable field grows", 0, -1, "ab", 0, true, 2,
    {kRight, 'c', 'd', kEnter}, 2, "abcd", 0, 0, true},
+  {"an insert into a variable field draws all of its tail", 0, -1, "abc", 0, true, 1,
+   {'x', kEnter}, 2, "axbc", 0, 0, true, nullptr, "axbc "},
   {"Right past a variable field's end adds a blank", 0, -1, "ab", 0, false, 2,
    {kRight, kRight, 'x', kEnter}, 2, "ab x", 0, 0, true},
   {"Right at a variable field's end ends with 10h", 0, -1, "ab", 0x10, false, 2,
@@ -116,9 +119,13 @@ TEST_F(FldTest, EditCases) {
     }
     EXPECT_EQ(Beeps() - beeps, c.beeps);
     EXPECT_EQ(FldModified(f) != 0, c.modified);
+    if (c.shown != nullptr) {
+      EXPECT_EQ(Shown(0, c.col, static_cast<int>(std::string(c.shown).size())), c.shown);
+    }
     EXPECT_EQ(host.keys_pending(), 0u);
     ASSERT_EQ(KbHit(), 0) << "keys left over";
     FldDestroy(f);
+    VidClear();  // the next case's screen shows only what its own field drew
   }
 }
 

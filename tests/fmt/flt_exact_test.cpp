@@ -1,13 +1,18 @@
-// FltFmt against an independent exact computation over a large table of doubles.
+// FltFmt against exact computations over a large table of doubles, in two ways.
 //
-// The reference takes the same split of the value (FltDecExp, FltScale and the one
-// correction, which other tests pin down) and from there works in decimal: the scaled
-// double m is exactly M * 2^-k, that is M * 5^k / 10^k, so its decimal expansion is the
-// digit string of M * 5^k computed with schoolbook big-integer arithmetic. The value
-// m * 10^e is that expansion with the point moved, rounded half up once at the precision.
-// The 39-character limit is applied by trying precisions from the asked one downwards.
+// The digits: the reference takes the same split of the value (FltDecExp, FltScale and the
+// one correction) and from there works in decimal: the scaled double m is exactly M * 2^-k,
+// that is M * 5^k / 10^k, so its decimal expansion is the digit string of M * 5^k computed
+// with schoolbook big-integer arithmetic. The value m * 10^e is that expansion with the
+// point moved, rounded half up once at the precision. The 39-character limit is applied by
+// trying precisions from the asked one downwards.
+//
+// The value: the exact decimal value of the double, from its bits alone, against the
+// number the text says. They differ by at most half a unit of the last digit shown and
+// the rounding of the scaling, which no split of the value can hide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -115,18 +120,12 @@ std::string Reference(double value, char conv, int precision) {
 double Parse(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 std::vector<double> TableOfDoubles() {
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                DBL_MAX,
-                                DBL_MIN,
-                                DBL_TRUE_MIN,
-                                DBL_EPSILON,
-                                std::nextafter(DBL_MIN, 0.0),
-                                2451545.0,
-                                2451545.25,
-                                0.5,
-                                std::nextafter(0.1, 0.0),
-                                std::nextafter(1.0, 0.0)};
+  std::vector<double> values = {
+      0.0, -0.0, DBL_MAX, DBL_MIN, DBL_TRUE_MIN, DBL_EPSILON, std::nextafter(DBL_MIN, 0.0),
+      2451545.0, 2451545.25, 0.5, std::nextafter(0.1, 0.0), std::nextafter(1.0, 0.0),
+      // Where the estimate reaches 309, and m lands on the
+      // normalisation threshold.
+      std::bit_cast<double>(uint64_t{0x7FE1000000000000}), 99.999999999999986, 999999.99999999988};
   auto with_neighbours = [&](double v) {
     values.push_back(v);
     values.push_back(std::nextafter(v, 0.0));
@@ -187,6 +186,144 @@ void CompareStyle(char conv) {
   }
   EXPECT_EQ(failures, 0) << "of " << values.size() * 16 << " conversions";
 }
+
+// The exact value of a positive finite double from its bits alone: 0.digits * 10^exp10.
+struct Decimal {
+  std::string digits;
+  int exp10 = 0;
+};
+
+Decimal ExactValue(double v) {
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int exp2 = -1074;  // v = mantissa * 2^exp2
+  if (biased != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exp2 = biased - 1075;
+  }
+  // mantissa * 2^exp2, or mantissa * 5^-exp2 whose point then moves exp2 places, in
+  // little-endian limbs of nine decimal digits.
+  constexpr uint64_t kLimb = 1'000'000'000;
+  std::vector<uint64_t> limbs = {mantissa % kLimb, mantissa / kLimb % kLimb,
+                                 mantissa / kLimb / kLimb};
+  const auto multiply = [&](uint64_t factor) {
+    uint64_t carry = 0;
+    for (uint64_t& limb : limbs) {
+      const uint64_t x = limb * factor + carry;
+      limb = x % kLimb;
+      carry = x / kLimb;
+    }
+    for (; carry != 0; carry /= kLimb) limbs.push_back(carry % kLimb);
+  };
+  for (int left = exp2; left > 0; left -= 29) multiply(uint64_t{1} << (left < 29 ? left : 29));
+  for (int left = -exp2; left > 0; left -= 12) {
+    uint64_t power = 1;
+    for (int i = 0; i < (left < 12 ? left : 12); ++i) power *= 5;
+    multiply(power);
+  }
+  std::string digits;
+  for (auto it = limbs.rbegin(); it != limbs.rend(); ++it) {
+    char limb[16];
+    std::snprintf(limb, sizeof limb, "%09llu", static_cast<unsigned long long>(*it));
+    digits += limb;
+  }
+  const size_t first = digits.find_first_not_of('0');
+  Decimal d;
+  d.digits = first == std::string::npos ? "" : digits.substr(first);
+  d.exp10 = static_cast<int>(d.digits.size()) + (exp2 < 0 ? exp2 : 0);
+  return d;
+}
+
+// The digit of the place 10^place.
+int DigitAt(const Decimal& d, int place) {
+  const int index = d.exp10 - 1 - place;
+  if (index < 0 || index >= static_cast<int>(d.digits.size())) return 0;
+  return d.digits[static_cast<size_t>(index)] - '0';
+}
+
+// |a - b|, counting only the places from 10^low up.
+long double Distance(const Decimal& a, const Decimal& b, int low) {
+  const int top = std::max(a.exp10, b.exp10);
+  std::vector<int> x, y;  // most significant place first
+  for (int place = top; place >= low; --place) {
+    x.push_back(DigitAt(a, place));
+    y.push_back(DigitAt(b, place));
+  }
+  if (x < y) std::swap(x, y);
+  std::string difference;
+  int borrow = 0;
+  for (size_t i = x.size(); i-- > 0;) {
+    int digit = x[i] - y[i] - borrow;
+    borrow = digit < 0 ? 1 : 0;
+    difference.insert(difference.begin(), static_cast<char>('0' + digit + 10 * borrow));
+  }
+  return std::strtold((difference + "e" + std::to_string(low)).c_str(), nullptr);
+}
+
+// The number a text of FltFmt says, and the place of its last digit.
+Decimal TextValue(std::string text, int& last) {
+  if (!text.empty() && text[0] == '-') text.erase(0, 1);
+  int exponent = 0;
+  const size_t e = text.find('E');
+  if (e != std::string::npos) {
+    exponent = std::atoi(text.c_str() + e + 1);
+    text.resize(e);
+  }
+  const size_t point = text.find('.');
+  const std::string integer = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  last = exponent - static_cast<int>(fraction.size());
+  Decimal d;
+  d.digits = integer + fraction;
+  d.exp10 = static_cast<int>(integer.size()) + exponent;
+  const size_t first = d.digits.find_first_not_of('0');
+  d.exp10 -= static_cast<int>(first == std::string::npos ? d.digits.size() : first);
+  d.digits = first == std::string::npos ? "" : d.digits.substr(first);
+  return d;
+}
+
+// The scaling's products are rounded to double some twenty times at most, each by half a
+// unit in the 53rd bit.
+constexpr long double kScalingError = 0x1p-48L;
+
+void CompareValue(char conv) {
+  static const std::vector<double> values = TableOfDoubles();
+  int failures = 0;
+  for (const double value : values) {
+    // Below 1/16 * 10^-308 the scaled m lies below 1/16 and has no digits: such a value
+    // prints as zero does.
+    const double magnitude = std::fabs(value) < 0.0625e-308 ? 0.0 : std::fabs(value);
+    const Decimal exact = ExactValue(magnitude);
+    for (int16_t precision = 0; precision <= 15; ++precision) {
+      char buf[kStrFmtFltBuf];
+      FltFmt(buf, value, conv, precision);
+      int last = 0;
+      const Decimal said = TextValue(buf, last);
+      const std::string text = buf;
+      const size_t point = text.find('.');
+      const size_t end = std::min(text.find('E'), text.size());
+      const size_t decimals = point == std::string::npos ? 0 : end - point - 1;
+      // Thirty places below the last digit shown, far beneath the error allowed.
+      const long double off = Distance(said, exact, last - 30);
+      const long double allowed = 0.5L * std::pow(10.0L, last) * (1.0L + 1e-12L) +
+                                  kScalingError * static_cast<long double>(magnitude) +
+                                  std::pow(10.0L, last - 30);
+      const bool fine = (value < 0.0) == (text[0] == '-') && point != std::string::npos &&
+                        decimals <= static_cast<size_t>(precision) && off <= allowed;
+      if (!fine && ++failures <= 20) {
+        ADD_FAILURE() << "%." << precision << conv << " of " << std::hexfloat << value
+                      << std::defaultfloat << " (" << value << "): " << buf << " is "
+                      << static_cast<double>(off) << " off";
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << values.size() * 16 << " conversions";
+}
+
+TEST(FltExact, FStyleSaysTheValueOfTheDouble) { CompareValue('f'); }
+TEST(FltExact, EStyleSaysTheValueOfTheDouble) { CompareValue('e'); }
+TEST(FltExact, GStyleSaysTheValueOfTheDouble) { CompareValue('g'); }
 
 TEST(FltExact, FStyleAgreesWithExactDigits) { CompareStyle('f'); }
 TEST(FltExact, EStyleAgreesWithExactDigits) { CompareStyle('e'); }

@@ -131,9 +131,28 @@ TEST_F(FltFmtTest, LargeFiguresStartWithTheirFirstDigit) {
   // part must not show that as a leading 0.
   ExpectRows({
       {"%.15f", 99.999999999999986, "99.999999999999992"},
+      {"%.0f", 99.999999999999986, "100."},
+      {"%.15e", 99.999999999999986, "0.100000000000000E+03"},
       {"%.11f", 999999.99999999988, "999999.99999999992"},
       {"%.1f", 1e37, "9999999999999999167332731531132594682.3"},
       {"%f", 1e38, "99999999999999991673327315311325946823."},
+  });
+}
+
+// From 17 * 2^1019 (about 9.55e307) up the exponent estimate is 309, and 10^309 is no
+// double; the values there still scale to their digits. The texts are the exact values
+// rounded, which the scaling's error does not reach at twelve places.
+TEST_F(FltFmtTest, TheLargestDoublesScaleToTheirDigits) {
+  const double first = std::bit_cast<double>(uint64_t{0x7FE1000000000000});
+  const double before = std::nextafter(first, 0.0);
+  EXPECT_EQ(FltDecExp(before), 308);
+  EXPECT_EQ(FltDecExp(first), 309);
+  ExpectRows({
+      {"%.12e", before, "0.955024477896E+308"},
+      {"%.12e", first, "0.955024477896E+308"},
+      {"%.2f", first, "0.96E+308"},
+      {"%.12g", 1.2e308, "0.120000000000E+309"},
+      {"%.12e", DBL_MAX, "0.179769313486E+309"},
   });
 }
 

@@ -80,6 +80,20 @@ TEST_F(TmFormatTest, TheEngineAppliesWidthJustificationAndBound) {
   EXPECT_STREQ(TmFormatN(small, sizeof small, "%w %m", t), "Monda");
 }
 
+// TmFormat takes the engine's own bound, far past what TmFormatN here is given, and
+// returns its buffer.
+TEST_F(TmFormatTest, UnboundedFormatWritesTheWholeText) {
+  const EpochSeconds t = At(1990, 3, 5, 9, 5, 3);
+  std::string format, want;
+  for (int i = 0; i < 20; ++i) {
+    format += "%w %m %02d, %c %02t:%02i:%02s %z|";
+    want += "Monday March 05, 1990 09:05:03 EST|";
+  }
+  char buf[1024];
+  EXPECT_EQ(TmFormat(buf, format.c_str(), t), buf);
+  EXPECT_EQ(std::string(buf), want);
+}
+
 TEST_F(TmFormatTest, ItsConversionLastsOneCall) {
   Format("%t", 0);
   char buf[16];

@@ -62,23 +62,13 @@ TEST(Cp437, KnownGlyphs) {
   for (const auto& c : cases) EXPECT_EQ(ToUtf8(c.code), c.utf8) << int{c.code};
 }
 
-// Exactly the box and line characters B3h to DAh have a line-drawing letter, and each the
-// one whose shape it has.
-TEST(Cp437, BoxCharactersHaveTheirLineDrawingLetters) {
+// Exactly the box and line characters B3h to DAh have a line-drawing letter (the screen
+// writer's test checks each letter).
+TEST(Cp437, OnlyTheBoxCharactersHaveLineDrawingLetters) {
   for (int code = 0; code < 256; ++code) {
     const bool box = code >= 0xB3 && code <= 0xDA;
     EXPECT_EQ(kTable[static_cast<size_t>(code)].line != 0, box) << code;
   }
-  const struct {
-    uint8_t code;
-    char line;
-  } cases[] = {
-      {0xC4, 'q'}, {0xCD, 'q'}, {0xB3, 'x'}, {0xBA, 'x'}, {0xDA, 'l'}, {0xC9, 'l'},
-      {0xBF, 'k'}, {0xBB, 'k'}, {0xC0, 'm'}, {0xC8, 'm'}, {0xD9, 'j'}, {0xBC, 'j'},
-      {0xC3, 't'}, {0xCC, 't'}, {0xB4, 'u'}, {0xB9, 'u'}, {0xC2, 'w'}, {0xCB, 'w'},
-      {0xC1, 'v'}, {0xCA, 'v'}, {0xC5, 'n'}, {0xCE, 'n'},
-  };
-  for (const auto& c : cases) EXPECT_EQ(kTable[c.code].line, c.line) << int{c.code};
 }
 
 }  // namespace

@@ -171,6 +171,15 @@ TEST(ScreenWriter, WithoutUtf8BoxesUseLineDrawingAndTheRestAscii) {
   Put(s, 0, 0, "\xC9\xCD\xBB", 0x07);
   Put(s, 0, 3, "23\xF8\x18", 0x07);
   EXPECT_EQ(w.Frame(s), "\x1B[1;1H\x1B(0lqk\x1B(B23o^");
+
+  // Every box and line character, B3h to DAh, as the line-drawing letter of its shape: the
+  // double lines and the mixed corners and tees fall back on the single line's letter.
+  constexpr std::string_view kLetters = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+  std::string codes;
+  for (int code = 0xB3; code <= 0xDA; ++code) codes += static_cast<char>(code);
+  ASSERT_EQ(codes.size(), kLetters.size());
+  Put(s, 1, 0, codes, 0x07);
+  EXPECT_EQ(w.Frame(s), "\x1B[2;1H\x1B(0" + std::string(kLetters));
 }
 
 TEST(ScreenWriter, NeverWritesTheLastCellWhereThatScrolls) {

@@ -1,6 +1,9 @@
 // Epoch seconds, the calendar and the DOS clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+
 #include "machine_fixture.h"
 #include "tm.h"
 
@@ -85,11 +88,24 @@ TEST(CalendarTest, SplitGivesBackTheFieldsAcrossTheSpan) {
   }
 }
 
-TEST(CalendarTest, SplitWithNoOutReferencesChangesNothing) {
-  TmSplit(478580400, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  int16_t day = -1;
-  TmSplit(478580400, nullptr, nullptr, &day, nullptr, nullptr, nullptr);
-  EXPECT_EQ(day, 1);
+// Each out-reference alone among null ones gets the value it gets among the others, and a
+// call with none at all leaves the next one as it was.
+TEST(CalendarTest, SplitFillsEachOutReferenceAloneAmongNulls) {
+  int16_t Fields::*const parts[] = {&Fields::year, &Fields::month,  &Fields::day,
+                                    &Fields::hour, &Fields::minute, &Fields::second};
+  for (const EpochSeconds t : {EpochSeconds{478580400}, EpochSeconds{-1}, INT32_MAX}) {
+    SCOPED_TRACE(t);
+    TmSplit(t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const Fields all = Split(t);
+    Fields alone{-1, -1, -1, -1, -1, -1};
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      int16_t* out[6] = {};
+      out[i] = &(alone.*parts[i]);
+      TmSplit(t, out[0], out[1], out[2], out[3], out[4], out[5]);
+    }
+    EXPECT_TRUE(alone == all) << alone.year << '-' << alone.month << '-' << alone.day << ' '
+                              << alone.hour << ':' << alone.minute << ':' << alone.second;
+  }
 }
 
 TEST(CalendarTest, WeekdayIsTheLocalDays) {
