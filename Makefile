@@ -12,7 +12,8 @@
 # installs the missing ones, otherwise it prints the apt-get line to run.
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev \
-            libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux faketime
+            libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux faketime \
+            ncurses-term
 ARGS ?= 8 149.62 0
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

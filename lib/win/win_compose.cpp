@@ -40,6 +40,14 @@ void PutFrameRow(int16_t row, int16_t col, int16_t width, const uint8_t* chars, 
   if (word != nullptr) VidPutCells(frame_row, row, col, static_cast<int16_t>(n), word, bit);
 }
 
+// The current window's outer rectangle given to one of the mask claims.
+void ClaimOuter(void (*claim)(int16_t row, int16_t col, int16_t height, int16_t width)) {
+  const Window* w = WinCurrentRecord();
+  if (w == nullptr) return;
+  const Outer o = OuterOf(*w);
+  claim(o.row, o.col, o.height, o.width);
+}
+
 // Walks the stack from the top down, claiming with claim, drawing every window but spare.
 void Compose(void (*claim)(), const Window* spare) {
   MaskResetFree();
@@ -92,19 +100,8 @@ int16_t WinTrackCursor(int16_t on) {
 
 int16_t WinTracking() { return tracking; }
 
-void WinClaimArea() {
-  const Window* w = WinCurrentRecord();
-  if (w == nullptr) return;
-  const Outer o = OuterOf(*w);
-  MaskClaim(o.row, o.col, o.height, o.width);
-}
-
-void WinClaimNewArea() {
-  const Window* w = WinCurrentRecord();
-  if (w == nullptr) return;
-  const Outer o = OuterOf(*w);
-  MaskClaimNew(o.row, o.col, o.height, o.width);
-}
+void WinClaimArea() { ClaimOuter(MaskClaim); }
+void WinClaimNewArea() { ClaimOuter(MaskClaimNew); }
 
 void WinRefresh() {
   const Window* w = WinCurrentRecord();

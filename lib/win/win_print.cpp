@@ -29,16 +29,16 @@ CellWriter writer = VidBiosWrite;
 char print_buffer[kPrintBuffer];
 
 // The writer takes at most 255 cells a call; copying ops step through the text, filling
-// ops repeat its first character.
+// ops repeat its first character. A count of 0 is one call that only places the cursor.
 void Write(CellOp op, int16_t col, int count, const char* text) {
   const bool copies = op == CellCopyChars || op == CellCopyAttr;
-  while (count > 0) {
+  do {
     const int n = count < kWriterMax ? count : kWriterMax;
     writer(op, ps.row, col, static_cast<int16_t>(n), text, AttrGetByte());
     col = static_cast<int16_t>(col + n);
     if (copies) text += n;
     count -= n;
-  }
+  } while (count > 0);
 }
 
 void SetUp(int16_t row, int16_t col, int16_t width, int16_t slot) {
@@ -182,7 +182,9 @@ void WinPrintField(int16_t row, int16_t col, int16_t width, int16_t slot, const 
 void WinPrintChar(int16_t row, int16_t col, int16_t count, int16_t slot, char ch) {
   SetUp(row, col, count, slot);
   if (Code(ch) > ps.control_limit) {
-    if (count > 0) Write(ps.repeat_op, ps.col, count, &ch);
+    // A count of 0 still reaches the writer, which then only places the cursor at (row,
+    // col); a negative count writes nothing (the BIOS writer would read it as 255 cells).
+    if (count >= 0) Write(ps.repeat_op, ps.col, count, &ch);
   } else {
     if (ch == '\t') ps.remaining = 8;
     Control(ps.remaining, ch);
@@ -192,7 +194,7 @@ void WinPrintChar(int16_t row, int16_t col, int16_t count, int16_t slot, char ch
 
 void WinPrintAttr(int16_t row, int16_t col, int16_t count, int16_t slot) {
   SetUp(row, col, count, slot);
-  Write(CellRecolour, ps.col, count, nullptr);
+  if (count >= 0) Write(CellRecolour, ps.col, count, nullptr);  // as in WinPrintChar
   Finish();
 }
 

@@ -180,6 +180,7 @@ Window* WinNext(Window* window) {
 }
 
 int16_t WinUnlink(Window* window) {
+  Check(window);
   for (Window** link = &stack; *link != nullptr; link = &(*link)->next) {
     if (*link == window) {
       *link = window->next;

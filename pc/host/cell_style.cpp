@@ -15,10 +15,45 @@ CellStyle StyleOfAttribute(uint8_t attr, Palette palette) {
     s.underline = fg == 1 && bg == 0;
     return s;
   }
-  s.fg = static_cast<int8_t>(kAnsiOfPc[fg] + (bright && palette == Palette::kColour16 ? 8 : 0));
+  s.fg = static_cast<int8_t>(kAnsiOfPc[fg] + (bright && palette != Palette::kColour8 ? 8 : 0));
   s.bold = bright && palette == Palette::kColour8;
   s.bg = kAnsiOfPc[bg];
   return s;
+}
+
+Rgb CgaColour(int ansi) {
+  const int pc = kAnsiOfPc[ansi & 7];  // the order is its own inverse
+  const bool bright = (ansi & 8) != 0;
+  if (pc == 6 && !bright) return {0xAA, 0x55, 0x00};
+  const auto level = [bright](bool on) {
+    return static_cast<uint8_t>((on ? 0xAA : 0) + (bright ? 0x55 : 0));
+  };
+  return {level((pc & 4) != 0), level((pc & 2) != 0), level((pc & 1) != 0)};
+}
+
+int Nearest256(Rgb colour) {
+  constexpr int kCube[6] = {0, 95, 135, 175, 215, 255};
+  const auto distance = [colour](int r, int g, int b) {
+    const int dr = r - colour.r, dg = g - colour.g, db = b - colour.b;
+    return dr * dr + dg * dg + db * db;
+  };
+  int best = 16, best_distance = distance(0, 0, 0);
+  for (int i = 0; i < 216; ++i) {
+    const int d = distance(kCube[i / 36], kCube[i / 6 % 6], kCube[i % 6]);
+    if (d < best_distance) {
+      best = 16 + i;
+      best_distance = d;
+    }
+  }
+  for (int i = 0; i < 24; ++i) {
+    const int grey = 8 + 10 * i;
+    const int d = distance(grey, grey, grey);
+    if (d < best_distance) {
+      best = 232 + i;
+      best_distance = d;
+    }
+  }
+  return best;
 }
 
 }  // namespace pc

@@ -17,6 +17,7 @@ enum class Palette : uint8_t {
   kMono,      // no colours: intensity, underline, reverse, blink
   kColour8,   // eight colours: the bright foregrounds are the bold ones
   kColour16,  // sixteen colours: the bright foregrounds are colours 8 to 15
+  kExact,     // numbered as kColour16, shown in the colour adapter's own colours
 };
 
 struct CellStyle {
@@ -34,5 +35,19 @@ struct CellStyle {
 inline constexpr int8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 CellStyle StyleOfAttribute(uint8_t attr, Palette palette);
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// The colour adapter's colour of ANSI colour number 0..15 (kColour16's numbering): the
+// PC's colour of the same bits, with 0AAh for the normal and 55h added for the bright
+// intensity, and brown, the one the adapter's monitor darkens: 0AAh, 55h, 0.
+Rgb CgaColour(int ansi);
+
+// The nearest of the 240 fixed entries (16 to 255) of a 256-colour terminal: the 6 x 6 x 6
+// colour cube and the grey ramp. The first sixteen are the terminal's own, whose colours
+// nobody knows.
+int Nearest256(Rgb colour);
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include "machine.h"
 #include "plain.h"
 #include "screen_text.h"
+#include "term_caps.h"
 #include "terminal_host.h"
 
 namespace pc {
@@ -39,7 +40,7 @@ int RunProgram(const std::vector<std::string>& words, const std::function<void()
   machine.SetCommandLine(words);
   const RunResult result = machine.Run(program);
   std::fflush(stdout);
-  PrintScreenText(machine.memory(), STDOUT_FILENO);
+  PrintScreenText(machine.memory(), !LocaleIsUtf8(), STDOUT_FILENO);
   return Report(result);
 }
 

@@ -15,15 +15,23 @@ class Machine;
 // line ends.
 inline constexpr size_t kScreenTextMax = kScreenRows * (kScreenMaxCols * 3 + 1);
 
-// The rows of the screen that hold anything but blanks, in UTF-8 through code page 437,
-// trailing blanks cut, each ended by '\n'; nothing for a blank screen. Returns the size
-// written (at most `room`). Allocates nothing, so a signal handler may call it.
-size_t FormatScreenText(const ScreenState& screen, char* out, size_t room);
+// The rows of the screen from the top down to the last that holds anything but blanks,
+// trailing blanks cut, each ended by '\n'; nothing for a blank screen. Glyphs are UTF-8
+// through code page 437, or with `ascii` their printable ASCII stand-ins (the lines too),
+// for a locale or a terminal that cannot show them. Returns the size written (at most
+// `room`). Allocates nothing, so a signal handler may call it.
+size_t FormatScreenText(const ScreenState& screen, bool ascii, char* out, size_t room);
 
-// Writes that text of the screen in `memory` to `fd`. Safe in a signal handler.
-void PrintScreenText(const unsigned char* memory, int fd);
+// Writes that text of the screen in `memory` to `fd`, waiting for the reader as long as
+// it takes. Safe in a signal handler.
+void PrintScreenText(const unsigned char* memory, bool ascii, int fd);
 
-// The same rows, one string each, without the line ends.
+// The same, without ever blocking: what the descriptor does not take at once, or within a
+// short grace for a reader that is catching up, is dropped. For the way out, which a full
+// pipe nobody reads must not hold up. Safe in a signal handler.
+void PrintScreenTextNoWait(const unsigned char* memory, bool ascii, int fd);
+
+// The rows in UTF-8, one string each, without the line ends.
 std::vector<std::string> ScreenRowsUtf8(Machine& machine);
 
 }  // namespace pc

@@ -40,6 +40,17 @@ class ScreenWriter {
   // A cursor shape was sent; the terminal's own must be put back on the way out.
   bool shaped_cursor() const { return shaped_; }
 
+  // The terminal announced synchronized output (DEC private mode 2026): each frame is
+  // wrapped in it, so that the terminal shows it whole.
+  void SetSynchronized(bool on) { synchronized_ = on; }
+  // The terminal draws box characters two columns wide: every glyph goes out as its ASCII
+  // stand-in, the lines too.
+  void SetAsciiGlyphs(bool on) {
+    ascii_ = on;
+    Invalidate();
+  }
+  bool ascii_glyphs() const { return ascii_ || !caps_.utf8; }
+
  private:
   enum class Mode : uint8_t { kUnknown, kOff, kOn };
 
@@ -47,12 +58,19 @@ class ScreenWriter {
   void MoveTo(int row, int col, std::string& out);
   void SetPen(CellStyle want, std::string& out);
   void PutGlyph(uint8_t code, bool hidden, std::string& out);
+  void PutCell(int row, int col, uint16_t cell, Palette palette, std::string& out);
+  void PutLastCell(int row, int col, const ScreenState& screen, Palette palette, std::string& out);
   void SetLineMode(Mode mode, std::string& out);
   void PlaceCursor(const ScreenState& screen, std::string& out);
 
   const TermCaps& caps_;
   const Palette palette_;
+  // The colour strings by ANSI number: the terminal's own or the adapter's exact ones.
+  const std::array<std::string, 16>& fg_;
+  const std::array<std::string, 8>& bg_;
   bool sgr0_ends_line_mode_;
+  bool synchronized_ = false;
+  bool ascii_ = false;
   int term_rows_ = kScreenRows, term_cols_ = kScreenMaxCols;
 
   // What the terminal shows.
@@ -70,5 +88,13 @@ class ScreenWriter {
   CursorLook cursor_shape_ = CursorLook::kHidden;  // kHidden: none sent yet
   bool shaped_ = false;
 };
+
+// The bytes that give the terminal to the program and those that give it back, for the
+// terminal session (which sends them from signal handlers too). `shape_reset` goes between
+// the two halves of the restore once the program has shaped the cursor.
+struct SessionBytes {
+  std::string setup, restore_head, shape_reset, restore_tail;
+};
+SessionBytes SessionBytesOf(const TermCaps& caps, std::string_view title);
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "key_input.h"
 #include "pc_keys.h"
 
 // term.h defines a macro for every capability name; it comes last so that none of them
@@ -23,14 +24,43 @@ const char* Get(const char* name) {
   return s;
 }
 
+// Terminfo writes a delay as $<n>, with an optional '*' (per line affected) and '/'
+// (mandatory); tputs would turn it into pad bytes or a pause, which no emulator needs.
+std::string WithoutPadding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p != 0; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* q = p + 2;
+      while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/') ++q;
+      if (*q == '>' && q > p + 2) {
+        p = q;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
 std::string Str(const char* name) {
   const char* s = Get(name);
-  return s != nullptr ? std::string(s) : std::string();
+  return s != nullptr ? WithoutPadding(s) : std::string();
 }
 
 std::string Expand(const char* format, int a, int b = 0) {
   const char* s = tiparm(format, a, b);
-  return s != nullptr ? std::string(s) : std::string();
+  return s != nullptr ? WithoutPadding(s) : std::string();
+}
+
+// ISO 8613-6 direct colour, in the semicolon form that every terminal taking it reads.
+std::string DirectColour(bool foreground, Rgb c) {
+  return "\x1B[" + std::string(foreground ? "38" : "48") + ";2;" + std::to_string(c.r) + ";" +
+         std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != 0;
 }
 
 struct KeyCap {
@@ -63,6 +93,10 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
   caps.exit_screen = Str("rmcup");
   caps.keypad_on = Str("smkx");
   caps.keypad_off = Str("rmkx");
+  if (TerminalTakesKeyModes(term)) {
+    caps.key_mode_on = kKeyModeOn;
+    caps.key_mode_off = kKeyModeOff;
+  }
   caps.clear = Str("clear");
   caps.sgr0 = Str("sgr0");
   caps.bold = Str("bold");
@@ -72,12 +106,39 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
   caps.cursor_hide = Str("civis");
   caps.cursor_show = Str("cnorm");
 
-  // DECSCUSR through the Ss and Se extensions: 1 is a blinking block, 3 a blinking
-  // underline, as the PC's cursor blinks.
+  // DECSCUSR through the Ss extension: 1 is a blinking block, 3 a blinking underline, as
+  // the PC's cursor blinks, and 0 the shape the user configured. (Se, where entries have
+  // it, names one fixed shape, not the user's.)
   if (const char* ss = Get("Ss")) {
     caps.cursor_block = Expand(ss, 1);
     caps.cursor_underline = Expand(ss, 3);
-    caps.cursor_reset = Str("Se");
+    caps.cursor_reset = Expand(ss, 0);
+  }
+
+  if (const char* smir = Get("smir"); smir != nullptr && Get("rmir") != nullptr) {
+    caps.insert_before = WithoutPadding(smir);
+    caps.insert_after = Str("rmir");
+  } else if (const char* ich1 = Get("ich1")) {
+    caps.insert_before = WithoutPadding(ich1);
+  } else if (const char* ich = Get("ich")) {
+    caps.insert_before = Expand(ich, 1);
+  }
+  caps.ask_position = Str("u7");
+
+  // A status line that is the window's title (tsl, fsl), or xterm's title sequence, which
+  // entries of terminals that take it announce with the XT flag. Those also keep xterm's
+  // stack of titles (XTWINOPS 22 and 23), so that the user's comes back.
+  const bool xterm_title = tigetflag("XT") > 0;
+  if (const char* tsl = Get("tsl"); tsl != nullptr && Get("fsl") != nullptr) {
+    caps.title_before = WithoutPadding(tsl);
+    caps.title_after = Str("fsl");
+  } else if (xterm_title) {
+    caps.title_before = "\x1B]2;";
+    caps.title_after = "\a";
+  }
+  if (xterm_title || caps.title_before.starts_with("\x1B]")) {
+    caps.title_push = "\x1B[22;0t";
+    caps.title_pop = "\x1B[23;0t";
   }
 
   const int colours = tigetnum("colors");
@@ -87,6 +148,14 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
     caps.colours = colours;
     for (int n = 0; n < 16 && n < colours; ++n) caps.fg[static_cast<size_t>(n)] = Expand(setaf, n);
     for (int n = 0; n < 8; ++n) caps.bg[static_cast<size_t>(n)] = Expand(setab, n);
+    caps.direct_colour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0;
+    if (colours >= 256 && !caps.direct_colour) {
+      for (int n = 0; n < 16; ++n) {
+        const int entry = Nearest256(CgaColour(n));
+        caps.exact_fg[static_cast<size_t>(n)] = Expand(setaf, entry);
+        if (n < 8) caps.exact_bg[static_cast<size_t>(n)] = Expand(setab, entry);
+      }
+    }
   }
 
   caps.line_on = Str("smacs");
@@ -109,18 +178,45 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
   for (const KeyCap& k : kKeyCaps) {
     if (const char* s = Get(k.name)) caps.keys.emplace_back(s, k.key_word);
   }
-  // xterm's convention: kf13 to kf24 are the shifted function keys, kf25 on the Ctrl ones.
-  for (int n = 1; n <= 10; ++n) {
-    const std::string plain = "kf" + std::to_string(n);
-    const std::string shift = "kf" + std::to_string(n + 12);
-    const std::string ctrl = "kf" + std::to_string(n + 24);
-    if (const char* s = Get(plain.c_str())) caps.keys.emplace_back(s, keys::F(n));
-    if (const char* s = Get(shift.c_str())) caps.keys.emplace_back(s, keys::ShiftF(n));
-    if (const char* s = Get(ctrl.c_str())) caps.keys.emplace_back(s, keys::CtrlF(n));
+  // Only the plain function keys: what terminfo numbers beyond kf12 differs between
+  // terminals (xterm's kf13 is Shift-F1, the Linux console's Shift-F3), and the key decoder
+  // knows the modified forms each sends.
+  for (int n = 1; n <= 12; ++n) {
+    const std::string name = "kf" + std::to_string(n);
+    if (const char* s = Get(name.c_str())) {
+      caps.keys.emplace_back(s, keys::KeyWord(keys::FunctionKey(n), 0));
+    }
   }
 
   del_curterm(cur_term);
   return caps;
+}
+
+ColourEnv ColourEnvOfProcess() {
+  ColourEnv env;
+  env.no_colour = Set("NO_COLOR");
+  const char* mine = std::getenv("ORRERIX_COLORS");
+  env.terminal_colours = mine != nullptr && std::strcmp(mine, "terminal") == 0;
+  const char* colorterm = std::getenv("COLORTERM");
+  env.truecolour = colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 ||
+                                            std::strcmp(colorterm, "24bit") == 0);
+  return env;
+}
+
+// A terminal without colour commands gets the monochrome adapter whatever the
+// environment says; one that takes more than its sixteen gets the adapter's exact
+// colours unless the user wants the terminal's own.
+Palette ChoosePalette(TermCaps& caps, const ColourEnv& env) {
+  if (caps.colours < 8 || env.no_colour) return Palette::kMono;
+  const Palette own = caps.colours >= 16 ? Palette::kColour16 : Palette::kColour8;
+  if (env.terminal_colours) return own;
+  if (env.truecolour || caps.direct_colour) {
+    for (int n = 0; n < 16; ++n) {
+      caps.exact_fg[static_cast<size_t>(n)] = DirectColour(true, CgaColour(n));
+      if (n < 8) caps.exact_bg[static_cast<size_t>(n)] = DirectColour(false, CgaColour(n));
+    }
+  }
+  return caps.exact_fg[0].empty() ? own : Palette::kExact;
 }
 
 // The first of LC_ALL, LC_CTYPE and LANG that is set names the character set. When the

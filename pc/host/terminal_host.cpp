@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "clock.h"
 #include "machine.h"
 #include "memory_map.h"
+#include "term_probe.h"
 
 namespace pc {
 namespace {
@@ -22,9 +24,9 @@ namespace {
 constexpr uint64_t kFrameNs = 1'000'000'000 / 60;
 
 // After an Esc, how long the rest of an escape sequence may take to arrive before the Esc
-// counts as a key of its own. A terminal sends a sequence in one write, so a short wait
-// suffices, also over a network.
-constexpr int kSequenceWaitMs = 30;
+// counts as a key of its own, and what came with it Alt with a key. A terminal sends a
+// sequence in one write, so a short wait suffices, also over a network.
+constexpr int kSequenceWaitMs = 25;
 
 // A poll for keys that comes this soon after the last look at the terminal is answered
 // from what that look found: a program polling in a tight loop does not make a system call
@@ -54,10 +56,9 @@ std::string NoticeText(int rows, int cols, int need_cols) {
   return text;
 }
 
-bool NoColourWanted() {
-  const char* no_color = std::getenv("NO_COLOR");
-  return no_color != nullptr && *no_color != 0;
-}
+// How long the terminal may take to answer the questions at start. Terminals answer at
+// once; the wait only matters for one that does not answer at all.
+constexpr int kProbeWaitMs = 250;
 
 }  // namespace
 
@@ -69,9 +70,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open() {
     close(fd);
     return nullptr;
   }
-  const Palette palette = caps->colours < 8 || NoColourWanted() ? Palette::kMono
-                          : caps->colours >= 16                 ? Palette::kColour16
-                                                                : Palette::kColour8;
+  const Palette palette = ChoosePalette(*caps, ColourEnvOfProcess());
   return std::make_unique<TerminalHost>(fd, std::make_unique<TermCaps>(std::move(*caps)), palette);
 }
 
@@ -80,20 +79,60 @@ TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palet
     : clock_(std::move(clock)),
       caps_(std::move(caps)),
       palette_(palette),
-      session_(fd, caps_->enter_screen + caps_->line_enable + caps_->keypad_on,
-               caps_->sgr0 + caps_->line_off, caps_->cursor_reset,
-               caps_->cursor_show + caps_->keypad_off + caps_->exit_screen),
+      bytes_(SessionBytesOf(*caps_, program_invocation_short_name)),
+      session_(fd, bytes_.setup, bytes_.restore_head, bytes_.shape_reset, bytes_.restore_tail),
       writer_(*caps_, palette),
       keys_(caps_->keys),
-      stdin_(STDIN_FILENO) {}
-
-void TerminalHost::Start(Machine& machine) {
-  session_.Start(machine.memory());
-  Service();
-  DrawIfDue(machine);
+      stdin_(STDIN_FILENO) {
+  session_.PrintInAscii(!caps_->utf8);
 }
 
-void TerminalHost::Finish() { session_.Finish(); }
+// The first frame waits for the program to first wait or poll: what it shows then is its
+// first complete picture, where drawing at once would show the blank screen of power-on.
+void TerminalHost::Start(Machine& machine) {
+  session_.Start(machine.memory());
+  speaker_.Start();
+  Service();
+}
+
+// Asks the terminal what terminfo cannot say, once, the first time it is the program's.
+// Keys typed meanwhile are kept for the key decoder.
+void TerminalHost::Probe(Machine& machine) {
+  if (probed_ || !session_.Active()) return;
+  probed_ = true;
+  const std::string question = ProbeQuestion(*caps_);
+  if (question.empty()) return;
+  session_.Write(question);
+  std::string input;
+  ProbeAnswer answer;
+  const uint64_t until = SystemMonotonicNs() + uint64_t{kProbeWaitMs} * 1'000'000;
+  for (uint64_t now = SystemMonotonicNs(); now < until; now = SystemMonotonicNs()) {
+    pollfd p{session_.fd(), POLLIN, 0};
+    const int wait_ms = static_cast<int>((until - now + 999'999) / 1'000'000);
+    if (poll(&p, 1, wait_ms) <= 0) continue;
+    char bytes[256];
+    const ssize_t n = read(session_.fd(), bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    input.append(bytes, static_cast<size_t>(n));
+    answer = ParseProbeAnswer(input, caps_->utf8);
+    if (answer.complete) break;
+  }
+  if (!answer.complete) {
+    answer = ParseProbeAnswer(input, caps_->utf8);
+    keys_.ExpectPositionReport();  // a late answer must not be read as a key
+  }
+  writer_.SetSynchronized(answer.synchronized);
+  writer_.SetAsciiGlyphs(answer.wide_boxes);
+  session_.PrintInAscii(writer_.ascii_glyphs());
+  writer_.Invalidate();  // the question left a character on the screen
+  if (!answer.typed.empty()) HandKeys(machine, answer.typed);
+}
+
+void TerminalHost::Finish() {
+  speaker_.Stop();
+  session_.Finish();
+}
 
 int64_t TerminalHost::LocalMicros() { return SystemLocalMicros(); }
 
@@ -134,7 +173,8 @@ int TerminalHost::MsToNextFrame() const {
 }
 
 void TerminalHost::DrawIfDue(Machine& machine) {
-  if (!frame_due_ || MsToNextFrame() > 0) return;
+  if (!waited_ || !frame_due_ || MsToNextFrame() > 0) return;
+  Probe(machine);
   frame_due_ = false;
   // A frame that would send nothing takes its time all the same: what changes next, in
   // the middle of the program's pass, is drawn a frame later, once the pass is complete.
@@ -157,7 +197,8 @@ void TerminalHost::DrawIfDue(Machine& machine) {
 // A frame is drawn when one is due and the last is a frame's time old. When the program
 // is about to wait (`now`), the wait that follows ends at the next frame's time, so the
 // screen is up to date at once and still never drawn more than 60 times a second.
-void TerminalHost::ScreenUpdate(Machine& machine, bool) {
+void TerminalHost::ScreenUpdate(Machine& machine, bool now) {
+  waited_ = waited_ || now;
   Service();
   frame_due_ = true;
   DrawIfDue(machine);
@@ -191,11 +232,25 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
     keys_.Feed(std::string_view(bytes, static_cast<size_t>(n)), typed_);
     if (!keys_.Pending()) break;
   }
+  PushTyped(machine);
+}
+
+void TerminalHost::PushTyped(Machine& machine) {
   for (const uint16_t key : typed_) machine.keyboard().Push(key);
   if (!typed_.empty()) machine.InputArrived();
 }
 
+// Bytes read with the answers came in with them: an Esc among them that starts nothing
+// stands alone.
+void TerminalHost::HandKeys(Machine& machine, std::string_view bytes) {
+  typed_.clear();
+  keys_.Feed(bytes, typed_);
+  keys_.Flush(typed_);
+  PushTyped(machine);
+}
+
 void TerminalHost::PollInput(Machine& machine) {
+  waited_ = true;
   const uint64_t now_ns = clock_();
   if (now_ns - keys_looked_ns_ >= kKeyPollGapNs) {
     keys_looked_ns_ = now_ns;
@@ -204,10 +259,23 @@ void TerminalHost::PollInput(Machine& machine) {
   DrawIfDue(machine);
 }
 
+// The sound card plays the tone; without one, each tone rings the bell once, between
+// frames.
+void TerminalHost::SpeakerTone(double frequency_hz) {
+  const bool starts = frequency_hz > 0 && speaker_hz_ <= 0;
+  speaker_hz_ = frequency_hz;
+  if (speaker_.state() != AlsaSpeaker::State::kFailed) {
+    speaker_.Tone(frequency_hz, SystemMonotonicNs());
+  } else if (starts) {
+    session_.Write("\a");
+  }
+}
+
 // Sleeps until a key, a byte of redirected standard input or the deadline, drawing the
 // frames that fall due meanwhile; a handler's wake-up (a resize) is served and the wait
 // goes on.
 bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
+  waited_ = true;
   for (;;) {
     DrawIfDue(machine);
     const bool keyboard = session_.Active() && !keyboard_gone_;

@@ -1,14 +1,16 @@
 // The host on the user's terminal: the screen and keyboard are the controlling terminal
 // (even with standard input or output redirected), standard input is DOS's, the clock is
-// the system's. Sound comes later; the speaker is silent for now.
+// the system's, the speaker the sound card (or the terminal's bell where none opens).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "alsa_speaker.h"
 #include "cell_style.h"
 #include "clock.h"
 #include "fd_stdin.h"
@@ -47,7 +49,7 @@ class TerminalHost : public Host {
   bool StdinReady() override { return stdin_.Ready(); }
   int StdinRead() override { return stdin_.Read(); }
   void ScreenUpdate(Machine& machine, bool now) override;
-  void SpeakerTone(double) override {}
+  void SpeakerTone(double frequency_hz) override;
 
  private:
   void Service();
@@ -56,13 +58,19 @@ class TerminalHost : public Host {
   bool ShownUnchanged(const uint8_t* memory) const;
   void RememberShown(const uint8_t* memory);
   void ReadKeys(Machine& machine, int timeout_ms);
+  void Probe(Machine& machine);
+  void HandKeys(Machine& machine, std::string_view bytes);
+  void PushTyped(Machine& machine);
 
   std::function<uint64_t()> clock_;
   std::unique_ptr<TermCaps> caps_;
   Palette palette_;
+  SessionBytes bytes_;
   TerminalSession session_;
   ScreenWriter writer_;
   KeyDecoder keys_;
+  AlsaSpeaker speaker_;
+  double speaker_hz_ = 0;
   FdStdin stdin_;
   ScreenState screen_;
   std::string frame_;
@@ -71,6 +79,8 @@ class TerminalHost : public Host {
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
   std::vector<uint8_t> shown_;  // the memory the last frame was drawn from; empty: redraw
   bool keyboard_gone_ = false;
+  bool waited_ = false;  // the program has waited or polled: its first picture is complete
+  bool probed_ = false;
   uint64_t keys_looked_ns_ = 0;  // when the terminal was last looked at for keys
 };
 

@@ -35,6 +35,7 @@ struct Shared {
   volatile sig_atomic_t printed = 0;  // the final screen has been printed
   volatile sig_atomic_t shaped = 0;   // the cursor shape was changed
   volatile sig_atomic_t repaint = 0;
+  volatile sig_atomic_t print_ascii = 0;  // the final screen in ASCII stand-ins
 };
 
 Shared g;
@@ -86,13 +87,39 @@ void Restore() {
   tcsetattr(g.fd, TCSADRAIN, &g.found);
 }
 
-// The terminal in the program's modes, unless the process is in the background, where
-// changing the modes would stop it. Async-signal-safe.
+// Returns once the process is in the terminal's foreground process group. In the
+// background a change of the terminal's modes, even to the modes it has, makes the kernel
+// stop the process group with SIGTTOU, as it stops every terminal program there; the shell's
+// `fg` continues it inside the call, which then succeeds. The ending signals are let through
+// meanwhile, so that a stopped program can still be ended (`timeout` sends SIGTERM and then
+// SIGCONT). False when the terminal cannot be had: the process group is orphaned, or the
+// terminal is gone. Where SIGTTOU is ignored the change succeeds in the background, and the
+// program takes the terminal as other programs would. Async-signal-safe.
+bool WaitForForeground() {
+  termios now{};
+  if (tcgetattr(g.fd, &now) != 0) return false;
+  sigset_t ends, old;
+  sigemptyset(&ends);
+  for (const int sig : kEndSignals) sigaddset(&ends, sig);
+  sigprocmask(SIG_UNBLOCK, &ends, &old);
+  bool ok = true;
+  while (ok && tcgetpgrp(g.fd) != getpgrp()) {
+    if (tcsetattr(g.fd, TCSANOW, &now) == 0) break;
+    ok = errno == EINTR;
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return ok;
+}
+
+// The terminal in the program's modes, once the process may have it. Async-signal-safe.
 void SetUp() {
-  if (g.closing != 0 || tcgetpgrp(g.fd) != getpgrp()) return;
-  tcsetattr(g.fd, TCSADRAIN, &g.program);
-  Send(g.setup);
-  g.active = 1;
+  if (g.closing != 0) return;
+  if (g.active == 0) {
+    if (!WaitForForeground() || g.closing != 0) return;
+    tcsetattr(g.fd, TCSADRAIN, &g.program);
+    Send(g.setup);
+    g.active = 1;
+  }
   g.repaint = 1;
   Wake();
 }
@@ -106,7 +133,7 @@ void PrintOnce() {
   }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
-  PrintScreenText(g.memory, STDOUT_FILENO);
+  PrintScreenTextNoWait(g.memory, g.print_ascii != 0, STDOUT_FILENO);
   sigaction(SIGPIPE, &old, nullptr);
 }
 
@@ -273,6 +300,8 @@ bool TerminalSession::TakeRepaint() {
 }
 
 void TerminalSession::NoteShapedCursor() { g.shaped = 1; }
+
+void TerminalSession::PrintInAscii(bool ascii) { g.print_ascii = ascii ? 1 : 0; }
 
 int TerminalSession::wake_fd() const { return g.wake[0]; }
 

@@ -6,8 +6,9 @@
 // every signal handler take it. A signal that ends the process restores the terminal,
 // prints the final screen, and raises the signal again with its default action, so the
 // parent sees the process end by it; a stop signal restores and stops, and the resume
-// sets the terminal up again and asks for a repaint. A window-size change only wakes the
-// main loop. Frames are written with these signals blocked, so that no handler's bytes
+// sets the terminal up again and asks for a repaint. A process in the background stops
+// (SIGTTOU) before it takes the terminal, until `fg` brings it forward. A window-size change only
+// wakes the main loop. Frames are written with these signals blocked, so that no handler's bytes
 // land inside a frame's escape sequence.
 #pragma once
 
@@ -30,8 +31,8 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Saves the terminal's modes, installs the handlers and sets the terminal up, unless
-  // the process is in the background (then the resume that brings it forward does).
+  // Saves the terminal's modes, installs the handlers and sets the terminal up; in the
+  // background the process stops until it is brought forward.
   // `memory`: the machine's memory, whose screen is printed on the way out.
   void Start(const unsigned char* memory);
   // Restores the terminal, prints the final screen and puts the handlers back. Once.
@@ -45,6 +46,9 @@ class TerminalSession {
   // The window changed size or the process resumed since the last call.
   bool TakeRepaint();
   void NoteShapedCursor();
+  // The final screen is printed in ASCII stand-ins (outside a UTF-8 locale, or on a
+  // terminal that draws the box characters two columns wide).
+  void PrintInAscii(bool ascii);
 
   int fd() const { return fd_; }
   // Becomes readable when a handler wants the main loop's attention.

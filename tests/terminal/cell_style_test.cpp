@@ -31,6 +31,8 @@ const Case kCases[] = {
     {0x0E, Palette::kColour8, {.fg = 3, .bg = 0, .bold = true}},
     {0x2F, Palette::kColour8, {.fg = 7, .bg = 2, .bold = true}},
     {0x07, Palette::kColour8, {.fg = 7, .bg = 0}},
+    {0x0E, Palette::kExact, {.fg = 11, .bg = 0}},  // exact colours: bright is a colour too
+    {0x9E, Palette::kExact, {.fg = 11, .bg = 4, .blink = true}},
     {0x07, Palette::kMono, {}},
     {0x0F, Palette::kMono, {.bold = true}},
     {0x01, Palette::kMono, {.underline = true}},

@@ -17,24 +17,34 @@ void Write(int row, int col, std::string_view text) {
   }
 }
 
-pc::ChildResult RunDetached(const std::function<void()>& program) {
+pc::ChildResult RunDetached(const std::function<void()>& program, const char* locale = "C.UTF-8") {
   return pc::RunInChild([&] {
     setsid();  // no controlling terminal from here on
+    setenv("LC_ALL", locale, 1);
     return pc::RunProgram({}, program);
   });
 }
 
+// Every row down to the last one that is not blank, blank rows too, in the locale's terms.
 TEST(Launch, WithoutTerminalTheFinalScreenIsPrinted) {
-  const pc::ChildResult r = RunDetached([] {
-    Write(3, 2, "\xC9\xCD\xBB 23\xF8");
-    Write(5, 0, "last   ");
-    bus::Regs regs;
-    regs.ax = 0x4C05;
-    bus::Interrupt(0x21, regs);
-  });
-  EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.out, "  ╔═╗ 23°\nlast\n");
-  EXPECT_EQ(r.err, "");
+  const struct {
+    const char* locale;
+    const char* out;
+  } cases[] = {{"C.UTF-8", "\n\n\n  ╔═╗ 23°\n\nlast\n"}, {"C", "\n\n\n  +=+ 23o\n\nlast\n"}};
+  for (const auto& c : cases) {
+    const pc::ChildResult r = RunDetached(
+        [] {
+          Write(3, 2, "\xC9\xCD\xBB 23\xF8");
+          Write(5, 0, "last   ");
+          bus::Regs regs;
+          regs.ax = 0x4C05;
+          bus::Interrupt(0x21, regs);
+        },
+        c.locale);
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, c.out) << c.locale;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST(Launch, AnEmptyScreenPrintsNothingAndAFaultGoesToStandardErrorAfter) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bios_key.h"
 #include "bus.h"
 #include "launch.h"
 #include "sy_dos.h"
@@ -18,13 +19,6 @@
 #include "video_pattern.h"
 
 namespace {
-
-uint16_t ReadKey() {
-  RegBlock regs;
-  regs.ax = 0x0000;
-  SyInt(0x16, &regs);
-  return regs.ax;
-}
 
 void Say(int16_t row, const char* text) {
   int16_t n = 0;
@@ -37,7 +31,7 @@ int PatternMain(int, char**) {
   for (;;) {
     int16_t row = 0, col = 0;
     VidGetCursor(&row, &col);
-    const uint16_t key = ReadKey();
+    const uint16_t key = ReadBiosKey();
     char text[16];
     std::snprintf(text, sizeof text, "key %04X", key);
     Say(22, text);

@@ -176,11 +176,22 @@ uint64_t TestClock() {
   return real_from_ns == 0 ? stepped_ns : stepped_ns + (pc::SystemMonotonicNs() - real_from_ns);
 }
 
-// Changes the cell at every step, to a letter A to Y and a colour that no other step
-// repeats, so that every frame differs from the one before; calls DOS after each change as
-// a clock loop does. Then shows a Z and waits for a key.
+// The host draws its first frame when the program first asks the keyboard: the screen as
+// the program has it then. The programs below ask once before they change the cell, so that
+// each change is drawn as a frame of its own that moves to the cell.
+void DrawFirstFrame() {
+  bus::Regs poll;
+  poll.ax = 0x0100;
+  bus::Interrupt(0x16, poll);
+}
+
+// Asks the keyboard once, as a program does before its clock loop, which draws the first
+// frame. Then changes the cell at every step, to a letter A to Y and a colour that no other
+// step repeats, so that every frame differs from the one before; calls DOS after each change
+// as a clock loop does. Then shows a Z and waits for a key.
 void BusyThenWait() {
   bus::Poke16(0x40, 0x60, 0x2000);  // no cursor: only cells make bytes
+  DrawFirstFrame();
   for (unsigned n = 1; n <= kSteps; ++n) {
     stepped_ns += kStepNs;
     const unsigned colour = 1 + n / 25 % 15;
@@ -202,7 +213,7 @@ TEST(TerminalHost, DrawsAtMostSixtyFramesASecondAndBeforeTheProgramWaits) {
       << "the Z was never drawn";
   child.Type("q");
   EXPECT_TRUE(ExitedWith(child.End(), 0));
-  // The first frame is drawn at the start. A 1 ms step reaches a sixtieth of a second after
+  // The first frame is drawn at the first poll. A 1 ms step reaches a sixtieth of a second after
   // the last frame at 17 ms, so the 300 steps draw 17 frames; 120 frames a second would be
   // 33 (one every 9 ms), a frame per change 300.
   EXPECT_EQ(Frames(child.out(), "[A-Y]"), 17u) << "frames drawn while the program was busy";
@@ -214,6 +225,7 @@ void BlockCursorThenWait() {
   regs.ax = 0x0100;
   regs.cx = 0x0007;
   bus::Interrupt(0x10, regs);
+  DrawFirstFrame();
   bus::Poke16(0xB800, kCell, 0x0752);
   bus::Regs key;  // AH 00h: read a key
   bus::Interrupt(0x16, key);
@@ -222,7 +234,7 @@ void BlockCursorThenWait() {
 // The terminal is given back with the same bytes on the orderly way out and from the
 // handler of a signal that ends the program: attributes and character set off, the
 // cursor's shape reset once the program has shaped it (and only then), the cursor shown
-// and the alternate screen left. They are the last bytes the terminal gets.
+// and the alternate screen cleared and left. They are the last bytes the terminal gets.
 TEST(TerminalHost, TheWayOutResetsTheCursorShapeOnceTheProgramShapedIt) {
   pc::TermCaps shapes = pc::test::FakeCaps(true);
   shapes.enter_screen = "\x1B[?1049h";
@@ -236,9 +248,9 @@ TEST(TerminalHost, TheWayOutResetsTheCursorShapeOnceTheProgramShapedIt) {
     int signal;  // sent once the R is shown; 0: a key is typed, and the program ends
     const char* restore;
   } cases[] = {
-      {"key", shapes, 0, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[?1049l"},
-      {"SIGTERM", shapes, SIGTERM, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[?1049l"},
-      {"no shapes", no_shapes, 0, "\x1B[0m\x1B(B\x1B[?25h\x1B[?1049l"},
+      {"key", shapes, 0, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[2J\x1B[?1049l"},
+      {"SIGTERM", shapes, SIGTERM, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[2J\x1B[?1049l"},
+      {"no shapes", no_shapes, 0, "\x1B[0m\x1B(B\x1B[?25h\x1B[2J\x1B[?1049l"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,6 +282,7 @@ TEST(TerminalHost, TheWayOutResetsTheCursorShapeOnceTheProgramShapedIt) {
 // a q.
 void ShowKeys() {
   bus::Poke16(0x40, 0x60, 0x2000);
+  DrawFirstFrame();
   bus::Poke16(0xB800, kCell, 0x0752);
   for (unsigned n = 0;; ++n) {
     bus::Regs regs;

@@ -70,6 +70,14 @@ void TmuxPane::Resize(int cols, int rows) {
   Tmux({"resize-window", "-t", "t", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
+void TmuxPane::SetOption(const std::string& name, const std::string& value) {
+  Tmux({"set-option", "-s", name, value});
+}
+
+void TmuxPane::RecordOutput(const std::string& path) {
+  Tmux({"pipe-pane", "-t", "t", "cat >>'" + path + "'"});
+}
+
 std::string TmuxPane::Capture(bool escapes, bool history) {
   std::vector<std::string> args = {"capture-pane", "-p", "-t", "t"};
   if (escapes) args.push_back("-e");
@@ -145,6 +153,7 @@ void ApplySgr(const std::string& params, PaneCell& pen) {
       pen.reverse = false;
     } else if (v >= 30 && v <= 37) {
       pen.fg = v - 30;
+      pen.fg_rgb = -1;
     } else if (v >= 40 && v <= 47) {
       pen.bg = v - 40;
     } else if (v >= 90 && v <= 97) {
@@ -159,6 +168,8 @@ void ApplySgr(const std::string& params, PaneCell& pen) {
       (v == 38 ? pen.fg : pen.bg) = p[i + 2];
       i += 2;
     } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+      (v == 38 ? pen.fg : pen.bg) = -1;
+      (v == 38 ? pen.fg_rgb : pen.bg_rgb) = p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4];
       i += 4;
     }
   }

@@ -26,6 +26,9 @@ class TmuxPane {
   void Type(const std::string& text);                // literal text
   void Keys(const std::vector<std::string>& names);  // tmux key names: Enter, C-c, F1
   void Resize(int cols, int rows);
+  void SetOption(const std::string& name, const std::string& value);  // for the server
+  // Appends all the pane's program writes from now on to the file at `path`.
+  void RecordOutput(const std::string& path);
   // The visible screen; with escapes, attributes as SGR sequences; with history, the
   // normal screen's scrollback too.
   std::string Capture(bool escapes = false, bool history = false);
@@ -50,7 +53,8 @@ class TmuxPane {
 // One cell of a capture with escapes, as the terminal shows it.
 struct PaneCell {
   std::string glyph = " ";
-  int fg = -1, bg = -1;  // colour numbers, -1 for the default
+  int fg = -1, bg = -1;          // colour numbers, -1 for the default or a 24-bit colour
+  int fg_rgb = -1, bg_rgb = -1;  // a 24-bit colour as 0xRRGGBB
   bool bold = false, blink = false, underline = false, reverse = false;
   bool line_drawing = false;  // shifted into the VT100 line-drawing set
 };

@@ -2,14 +2,18 @@
 // interactive shell in a tmux pane of 80 x 25, with TERM as tmux sets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 
 #include "tmux_pane.h"
+#include "wav.h"
 
 namespace {
 
@@ -32,20 +36,36 @@ class Terminal : public ::testing::Test {
     if (!TmuxPane::Available()) {
       GTEST_SKIP() << "tmux or dash is not installed; skipping the terminal tests";
     }
-    pane = std::make_unique<TmuxPane>(80, 25);
+    FreshPane();
+  }
+
+  // A new pane, whose programs' writes to the terminal go to the file "output" as well.
+  void FreshPane(int cols = 80, int rows = 25) {
+    pane = std::make_unique<TmuxPane>(cols, rows);
     ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
         << pane->last();
+    pane->RecordOutput(pane->dir() + "/output");
   }
 
   // Runs the pattern program from the shell; `env` goes into its environment, `redirect`
-  // after its command. Returns once the whole pattern is on the screen.
-  void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
+  // after its command. Returns once the whole pattern is on the screen, or `shown`.
+  void StartPattern(const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "",
+                    const std::string& shown = "") {
+    StartProgram(ORX_TERM_PATTERN, shown.empty() ? "VIDEO PATTERN ok" : shown, env, redirect);
+    if (shown.empty()) {
+      ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    }
+  }
+
+  // Runs `command` the same way; returns once `ready` is on the screen.
+  void StartProgram(const std::string& command, const std::string& ready,
+                    const std::string& env = "LC_ALL=C.UTF-8", const std::string& redirect = "") {
     const std::string& d = pane->dir();
     pane->Type("stty -g >" + d + "/before; sh -c 'echo $$ >" + d + "/pid; exec env " + env + " " +
-               ORX_TERM_PATTERN + "' " + redirect + "\n");
+               command + "' " + redirect + "\n");
     ASSERT_TRUE(Eventually([&] { return !ReadFile(d + "/pid").empty(); }));
     pid = std::stoi(ReadFile(d + "/pid"));
-    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    ASSERT_TRUE(pane->WaitForText(ready)) << pane->last();
   }
 
   // The pattern's first text is on the screen long before its last: frames are drawn while
@@ -89,6 +109,13 @@ class Terminal : public ::testing::Test {
     // The normal screen, a visible cursor, normal keypad, no attribute left on.
     EXPECT_EQ(pane->Display("#{alternate_on},#{cursor_flag},#{keypad_cursor_flag}"), "0,1,0");
     EXPECT_EQ(pane->Capture(true).find('\x1B'), std::string::npos) << pane->Capture(true);
+    // The unambiguous keys were asked for, and the last request turned them off again.
+    EXPECT_TRUE(Eventually([&] {
+      const std::string out = ReadFile(pane->dir() + "/output");
+      const size_t on = out.rfind("\x1B[>4;2m");
+      const size_t off = out.rfind("\x1B[>4m");
+      return on != std::string::npos && off != std::string::npos && off > on;
+    })) << "the key mode was left on";
   }
 
   // What the program left on the normal screen: the lines between its command and the
@@ -107,7 +134,7 @@ class Terminal : public ::testing::Test {
 };
 
 TEST_F(Terminal, PatternShowsCharactersColoursBlinkAndCursor) {
-  StartPattern();
+  StartPattern("LC_ALL=C.UTF-8 ORRERIX_COLORS=terminal");
   const PaneScreen s = Screen();
   ASSERT_GE(s.size(), 15u);
   const auto text = [&](int row, int col, int n) {
@@ -176,6 +203,111 @@ TEST_F(Terminal, KeysReachTheProgramAsPcKeyWords) {
   }
 }
 
+// The keys program lists the key words it reads through interrupt 16h; each key is sent
+// once the one before has arrived, so that none runs into the next (an Esc would make the
+// next key Alt with it). Once with the keys tmux sends by default, once with its extended
+// keys, which the program asks for.
+class Keys : public Terminal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Keys, EachTerminalKeyArrivesAsItsPcKeyWord) {
+  if (GetParam()) pane->SetOption("extended-keys", "on");
+  StartProgram(ORX_TERM_KEYS, "keys: 0");
+  const struct {
+    const char* key;
+    const char* word;
+  } keys[] = {{"F1", "3B00"},    {"F2", "3C00"},    {"F10", "4400"},    {"Escape", "011B"},
+              {"Enter", "1C0D"}, {"Up", "4800"},    {"Down", "5000"},   {"Left", "4B00"},
+              {"Right", "4D00"}, {"IC", "5200"},    {"DC", "5300"},     {"BSpace", "0E08"},
+              {"C-a", "1E01"},   {"M-x", "2D00"},   {"C-Left", "7300"}, {"S-F1", "5400"},
+              {"KP-", "4A2D"},   {"Escape", "011B"}};
+  std::string shown;
+  int count = 0;
+  for (const auto& k : keys) {
+    pane->Keys({k.key});
+    shown += std::string(count % 16 == 0 ? "\n" : " ") + k.word;
+    ++count;
+    const std::string want = "keys: " + std::to_string(count) + "\n" + shown;
+    EXPECT_TRUE(pane->WaitForText(want)) << k.key << "\n" << pane->last();
+  }
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 0);
+  ExpectTerminalAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Keys, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "ExtendedKeys" : "PlainKeys";
+                         });
+
+// The menu's tone, SySound(1000, 5) (divisor 1331), through ALSA's default device routed
+// to a WAV file: a square wave near 896 Hz for one or two steps of the DOS clock, at a
+// moderate level, fading in and out, silence around it, and no more samples than the run's
+// real time.
+TEST_F(Terminal, TheSpeakerPlaysThroughTheSoundCard) {
+  if (!std::ifstream(wav::kSystemConfig)) GTEST_SKIP() << "no ALSA configuration";
+  const std::string wav_path = pane->dir() + "/tone.wav";
+  const std::string config = wav::Config(pane->dir(), wav::FileDevice(wav_path));
+  const auto began = std::chrono::steady_clock::now();
+  StartProgram(std::string(ORX_TERM_KEYS) + " tone", "tone played",
+               "LC_ALL=C.UTF-8 ALSA_CONFIG_PATH=" + config);
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  const double run_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  EXPECT_EQ(ShellStatus(), 0);
+
+  const wav::Sound sound = wav::Read(wav_path);
+  ASSERT_EQ(sound.rate, 48000);
+  ASSERT_EQ(sound.channels, 1);
+  const std::vector<int16_t>& s = sound.samples;
+  EXPECT_LE(static_cast<double>(s.size()), (run_s + 0.1) * sound.rate) << "a runaway stream";
+  const std::vector<wav::Tone> tones = wav::Tones(sound);
+  ASSERT_EQ(tones.size(), 1u);
+  const wav::Tone& tone = tones[0];
+  // Five hundredths on the DOS clock from the moment it stepped: one of its steps (55 ms, or
+  // two when the first is the short one before a whole second), less the time the program
+  // may have been held up before the tone began.
+  EXPECT_GE(tone.ms(sound.rate), 40.0);
+  EXPECT_LE(tone.ms(sound.rate), 115.0);
+  EXPECT_NEAR(tone.hz, 1193182.0 / 1331, 5.0);
+
+  const int peak = *std::max_element(s.begin(), s.end());
+  EXPECT_GT(peak, 32767 / 10);
+  EXPECT_LT(peak, 32767 / 2);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i + 200 < tone.first || i > tone.last + 200) {
+      ASSERT_EQ(s[i], 0) << "not silent at " << i;
+    }
+  }
+  // No click: the tone fades in and out rather than jumping to or from full level.
+  const auto nonzero = [](int16_t v) { return v != 0; };
+  EXPECT_LT(std::abs(*std::find_if(s.begin(), s.end(), nonzero)), peak / 8);
+  EXPECT_LT(std::abs(*std::find_if(s.rbegin(), s.rend(), nonzero)), peak / 8);
+}
+
+// Without a device, each tone rings the terminal's bell once.
+TEST_F(Terminal, WithoutASoundDeviceTheToneRingsTheBell) {
+  const std::string config = wav::Config(pane->dir(), "{ type hw; card 99 }");
+  StartProgram(std::string(ORX_TERM_KEYS) + " tone", "tone played",
+               "LC_ALL=C.UTF-8 ALSA_CONFIG_PATH=" + config);
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 0);
+  // The bells outside operating system commands (the window title), which BEL ends.
+  const std::string out = ReadFile(pane->dir() + "/output");
+  int bells = 0;
+  for (size_t at = 0; at < out.size(); ++at) {
+    if (out.compare(at, 2, "\x1B]") == 0) {
+      const size_t end = out.find_first_of("\a\x1B", at + 2);
+      at = end == std::string::npos ? out.size() : end + (out[end] == '\a' ? 0 : 1);
+    } else if (out[at] == '\a') {
+      ++bells;
+    }
+  }
+  EXPECT_EQ(bells, 1);
+}
+
 TEST_F(Terminal, ASmallWindowShowsTheNoticeAndGrowingRepaints) {
   StartPattern();
   pane->Resize(60, 20);
@@ -216,6 +348,71 @@ TEST_F(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
   ExpectTerminalAsFound();
 }
 
+// Started too small and then resized to fit, the way out leaves nothing of the picture on
+// the normal screen (tmux copies rows of the alternate screen there as it grows).
+TEST_F(Terminal, NoRowsAreLeftBehindAfterAResizeAndAnExit) {
+  FreshPane(60, 20);
+  StartPattern("LC_ALL=C.UTF-8", "", "Terminal too small");
+  pane->Resize(80, 25);
+  ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+  pane->Type("e");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ShellStatus(), 0);
+  for (const char* piece : {"VIDEO", "RGB", "X.X", "║", "too small"}) {
+    EXPECT_EQ(pane->last().find(piece), std::string::npos) << piece << "\n" << pane->last();
+  }
+  ExpectTerminalAsFound();
+}
+
+// A terminal without an alternate screen is cleared on the way out, so that the final rows
+// stand alone from its top left, where the picture was.
+TEST_F(Terminal, WithoutAnAlternateScreenTheFinalRowsStartAtTheTopLeft) {
+  StartPattern("LC_ALL=C.UTF-8 TERM=linux");
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitForExit());
+  ASSERT_TRUE(pane->WaitFor([](const std::string& s) {
+    return s.find("\n$") != std::string::npos;
+  })) << pane->last();
+  const std::string shown = pane->last();
+  EXPECT_EQ(shown.find("VIDEO PATTERN ok\nRGB\n\n╔═══"), 0u) << shown;
+  const size_t rows = shown.find("\nX.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n") + 1;
+  EXPECT_NE(rows, 0u) << shown;
+  EXPECT_EQ(shown.find("X.X.X"), rows) << "the picture itself is gone";
+}
+
+// A program in the background stops as it reaches for the terminal, as terminal programs
+// do, whether it starts there or is sent there by bg; fg brings it forward, set up.
+TEST_F(Terminal, InTheBackgroundItStopsAndFgBringsItForward) {
+  for (const bool started_behind : {true, false}) {
+    SCOPED_TRACE(started_behind ? "started with &" : "Ctrl-Z, then bg");
+    if (started_behind) {
+      const std::string& d = pane->dir();
+      pane->Type("stty -g >" + d + "/before; sh -c 'exec env LC_ALL=C.UTF-8 " + ORX_TERM_PATTERN +
+                 "' &\n");
+    } else {
+      StartPattern();
+      pane->Keys({"C-z"});
+      ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->last();
+      pane->Type("bg\n");
+    }
+    // dash names the stop by its signal: SIGTTOU is "tty output".
+    EXPECT_TRUE(Eventually([&] {
+      pane->Type("jobs\n");
+      return pane->WaitForText("(tty output)", 500);
+    })) << pane->last();
+    EXPECT_EQ(pane->Display("#{alternate_on}"), "0");
+
+    pane->Type("fg\n");
+    ASSERT_TRUE(WaitForWholePattern()) << pane->last();
+    pane->Type("x");
+    ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
+    pane->Type("q");
+    EXPECT_EQ(ShellStatus(), 3);
+    ExpectTerminalAsFound();
+    FreshPane();
+  }
+}
+
 TEST_F(Terminal, RedirectedStandardInputAndOutputKeepTheScreenOnTheTerminal) {
   StartPattern("LC_ALL=C.UTF-8", "</dev/null >" + pane->dir() + "/out");
   pane->Type("x");
@@ -224,7 +421,7 @@ TEST_F(Terminal, RedirectedStandardInputAndOutputKeepTheScreenOnTheTerminal) {
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ShellStatus(), 3);
   ExpectTerminalAsFound();
-  EXPECT_EQ(ReadFile(pane->dir() + "/out"), "pattern ended\n");
+  EXPECT_EQ(ReadFile(pane->dir() + "/out"), "\npattern ended\n");
 }
 
 TEST_F(Terminal, NoColorGivesTheMonochromeAdapter) {
@@ -255,6 +452,49 @@ TEST_F(Terminal, OnAnEightColourTerminalTheBrightColoursAreBold) {
   EXPECT_EQ(s[0][0].bg, 4);
 }
 
+TEST_F(Terminal, TheTitleNamesTheProgramWhileItRunsAndComesBackAfter) {
+  const std::string before = pane->Display("#{pane_title}");
+  StartPattern();
+  EXPECT_EQ(pane->Display("#{pane_title}"), "term_pattern");
+  pane->Type("q");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_TRUE(Eventually([&] { return pane->Display("#{pane_title}") == before; }))
+      << pane->Display("#{pane_title}");
+}
+
+// The colour adapter's sixteen colours, by PC colour number: the nearest entries of a
+// 256-colour terminal (the default in tmux) and the 24-bit colours themselves.
+constexpr int kNearest256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int kCgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+TEST_F(Terminal, ColoursAreTheColourAdaptersOwn) {
+  for (const bool truecolour : {false, true}) {
+    SCOPED_TRACE(truecolour ? "24-bit" : "256 colours");
+    StartPattern(truecolour ? "LC_ALL=C.UTF-8 COLORTERM=truecolor" : "LC_ALL=C.UTF-8");
+    const PaneScreen s = Screen();
+    ASSERT_GE(s.size(), 13u);
+    for (size_t i = 1; i < 16; ++i) {  // 'A' + i in colour i on black
+      SCOPED_TRACE(i);
+      const PaneCell& fg = s[11][i];
+      const PaneCell& bg = s[12][i < 8 ? i : 0];  // background i under a white letter
+      if (truecolour) {
+        EXPECT_EQ(fg.fg_rgb, kCgaRgb[i]);
+        EXPECT_EQ(bg.bg_rgb, kCgaRgb[i < 8 ? i : 0]);
+      } else {
+        EXPECT_EQ(fg.fg, kNearest256[i]);
+        EXPECT_EQ(bg.bg, kNearest256[i < 8 ? i : 0]);
+      }
+      EXPECT_FALSE(fg.bold) << "bright is a colour of its own";
+    }
+    pane->Type("q");
+    ASSERT_TRUE(WaitForExit());
+    FreshPane();
+  }
+}
+
 TEST_F(Terminal, WithoutUtf8TheBoxesUseTheLineDrawingSet) {
   StartPattern("LC_ALL=C");
   const PaneScreen s = Screen();
@@ -276,6 +516,8 @@ struct ExitCase {
   int status;
   const char* printed;  // all that follows the command; nullptr: the pattern's rows
   const char* error;    // expected after the rows
+  const char* env = "LC_ALL=C.UTF-8";
+  const char* box = "╔════";  // how the pattern's first box prints
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
@@ -284,7 +526,7 @@ class Exit : public Terminal, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
   const ExitCase& c = GetParam();
-  StartPattern();
+  StartPattern(c.env);
   if (c.key != nullptr) {
     pane->Keys({c.key});
   } else {
@@ -297,7 +539,8 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
   if (c.printed != nullptr) {
     EXPECT_EQ(printed, c.printed);
   } else {
-    EXPECT_EQ(printed.find("VIDEO PATTERN ok\nRGB\n╔════"), 0u) << printed;
+    // Every row, the blank ones too, down to the last that is not blank.
+    EXPECT_EQ(printed.find(std::string("VIDEO PATTERN ok\nRGB\n\n") + c.box), 0u) << printed;
     EXPECT_NE(printed.find("X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.X.\n"), std::string::npos)
         << printed;
     if (c.error != nullptr) {  // the last line, after the rows
@@ -309,13 +552,16 @@ TEST_P(Exit, LeavesTheTerminalAsFoundThenTheLastScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Exit,
-    ::testing::Values(ExitCase{"Quit", "q", 0, 3, "pattern ended\n", nullptr},
+    ::testing::Values(ExitCase{"Quit", "q", 0, 3, "\npattern ended\n", nullptr},
                       ExitCase{"EmptyScreen", "e", 0, 0, "", nullptr},
                       ExitCase{"MachineFault", "f", 0, 70, nullptr,
                                "orrerix: the program jumped to 1234:5678, which holds no code"},
                       ExitCase{"CtrlC", "C-c", 0, 130, nullptr, nullptr},
                       ExitCase{"Sigterm", nullptr, SIGTERM, 143, nullptr, nullptr},
-                      ExitCase{"Sighup", nullptr, SIGHUP, 129, nullptr, nullptr}),
+                      ExitCase{"Sighup", nullptr, SIGHUP, 129, nullptr, nullptr},
+                      // Outside UTF-8 the rows print in ASCII, as the screen showed them.
+                      ExitCase{"SigtermInTheCLocale", nullptr, SIGTERM, 143, nullptr, nullptr,
+                               "LC_ALL=C", "+===="}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return param.param.name; });
 
 }  // namespace

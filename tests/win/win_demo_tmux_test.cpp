@@ -17,8 +17,10 @@ class Demo : public ::testing::Test {
     pane = std::make_unique<TmuxPane>(80, 25);
     ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
         << pane->last();
-    // The quotes keep the typed command from matching what it prints.
-    pane->Type(std::string("env LC_ALL=C.UTF-8 ") + ORX_WIN_DEMO + "; echo \"st\"\"atus=$?\"\n");
+    // The quotes keep the typed command from matching what it prints. The terminal's own
+    // sixteen colours, so that a PC colour is one colour number.
+    pane->Type(std::string("env LC_ALL=C.UTF-8 ORRERIX_COLORS=terminal ") + ORX_WIN_DEMO +
+               "; echo \"st\"\"atus=$?\"\n");
     ASSERT_TRUE(pane->WaitForText("demo ready")) << pane->last();
   }
 

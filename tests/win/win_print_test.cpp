@@ -60,6 +60,10 @@ TEST_F(Print, SlotLastsForTheCallAndTheCursorEndsAfterTheText) {
   EXPECT_EQ(AttrAt(0, 1), 0x1F);
   EXPECT_EQ(AttrAt(0, 2), 0x1F);
   EXPECT_EQ(Chars(0, 0, 3), "dec") << "recolouring keeps the characters";
+  // No cells still reach the writer, which places the cursor there.
+  WinPrintAttr(4, 6, 0, 1);
+  ExpectCursor(4, 6);
+  EXPECT_EQ(AttrAt(4, 6), 0x07);
 }
 
 TEST_F(Print, FieldsArePaddedOrCutToTheirWidth) {
@@ -140,6 +144,11 @@ TEST_F(Print, ControlCharactersMoveTheCursorAndTabsFillToTheNextStop) {
   ExpectCursor(3, 8);
   WinPutn(0, '-');
   EXPECT_EQ(Chars(3, 8, 1), " ") << "no cells for a count of 0";
+  WinPrintChar(2, 7, 0, -2, '-');
+  ExpectCursor(2, 7);
+  EXPECT_EQ(Chars(2, 7, 1), " ") << "and only the cursor moved";
+  WinPrintChar(2, 9, -1, -2, '-');
+  ExpectCursor(2, 7);
   WinPutcAt(3, 1, 'c');
   WinPutc('d');
   WinPutn(3, 'e');

@@ -107,7 +107,10 @@ TEST_F(Stack, ShowHideAndDestroyReorderTheStackAndRefuseStrangers) {
   EXPECT_EQ(Order(), (std::vector<Window*>{b, bg}));
   WinAppend(a);
   EXPECT_EQ(WinDestroy(a), 0);
+  // Every operation that takes a window checks it first, the stack's own links included.
   EXPECT_EQ(Trapped([&] { WinShow(a); }), SyErrBadSig) << "a destroyed window";
+  EXPECT_EQ(Trapped([&] { WinUnlink(a); }), SyErrBadSig);
+  EXPECT_EQ(Trapped([&] { WinAppend(a); }), SyErrBadSig);
   Window stranger{};  // never given the signature
   EXPECT_EQ(Trapped([&] { WinSelect(&stranger); }), SyErrBadSig);
 }

@@ -1,0 +1,46 @@
+// The pattern program on a pseudo-terminal of 80 x 25 that is its controlling terminal: the
+// test is the terminal, reads every byte the program sends and answers its questions.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class PtyProgram {
+ public:
+  // Starts the program with LC_ALL=C.UTF-8, TERM=xterm-256color and then `env` (NAME=value
+  // each) in its environment; standard output goes to `out_fd`, /dev/null when -1. The
+  // cursor position report is answered for a terminal that draws box characters narrow.
+  explicit PtyProgram(const std::vector<std::string>& env, int out_fd = -1);
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  // Every time the program sends `question` from now on, `answer` goes back, replacing any
+  // earlier answer to the same question.
+  void Answer(const std::string& question, const std::string& answer);
+  void Type(std::string_view keys);
+  // Reads until `text` has come (anywhere since the start), for up to timeout_ms.
+  bool WaitFor(std::string_view text, int timeout_ms = 15000);
+  // Reads until the program has ended; its wait status, or -1 at the deadline.
+  int WaitExit(int timeout_ms = 15000);
+
+  pid_t pid() const { return pid_; }
+  const std::string& out() const { return out_; }
+
+ private:
+  void Pump(int wait_ms);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::string out_;
+  struct Reply {
+    std::string question, answer;
+    size_t answered = 0;  // occurrences of the question answered so far
+  };
+  std::vector<Reply> replies_;
+};
