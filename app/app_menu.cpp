@@ -35,11 +35,15 @@ void EnterMenu() {
 }
 
 // Esc ends the clock whether it comes from the keyboard or from a file or pipe on standard
-// input: KbEscPressed asks only the keyboard BIOS, so a key waiting on redirected input is
-// read through the keyboard layer's own fetch first. Any other key is swallowed.
+// input. A key on the keyboard is taken by KbEscPressed: one key read, whatever it translates
+// to, so that the clock never waits (KbGetKey would read on past a key without a code, such
+// as F11, and stop the clock until the next one). KbEscPressed asks only the keyboard BIOS,
+// so a key waiting on redirected input is read through the keyboard layer's own fetch.
+// Any other key is swallowed.
 bool EscPressed() {
+  if (KbReadyBios() != 0) return KbEscPressed() != 0;
   if (KbHit() != 0) return KbGetKey() == 27;
-  return KbEscPressed() != 0;
+  return false;
 }
 
 }  // namespace

@@ -93,7 +93,12 @@ int main(int argc, char** argv) {
     machine.SetCommandLine({"8", "149.62", "0"});
     // With no keys scripted the run ends where the menu waits for the first one.
     machine.Run([] { SyStart(OrrerixMain); });
-    std::ofstream(argv[1]) << Svg(host);
+    std::ofstream out(argv[1]);
+    out << Svg(host);
+    if (!out.flush()) {
+      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+      return 1;
+    }
     for (int row = 0; row < kRows; ++row) {
       std::string line;
       for (int col = 0; col < kCols; ++col) {

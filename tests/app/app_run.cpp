@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 #include "bios_keyboard.h"
 #include "bus.h"
@@ -17,6 +18,7 @@ namespace {
 
 std::vector<uint16_t> probes;
 std::vector<std::vector<uint16_t>> shots;
+std::vector<uint16_t> exit_shot;
 std::function<void(uint16_t)> on_key;
 
 std::vector<uint16_t> ReadScreen(const pc::HeadlessHost& host) {
@@ -26,6 +28,8 @@ std::vector<uint16_t> ReadScreen(const pc::HeadlessHost& host) {
   }
   return cells;
 }
+
+constexpr std::string_view kExitMessage = "Exiting Program.  Please Standby.";
 
 // Takes the snapshot key out of the BIOS buffer as soon as it is delivered, before the
 // program can see it: the screen is copied at the moment the program polls or waits for a
@@ -41,6 +45,15 @@ class SnapshotHost : public pc::HeadlessHost {
     const bool more = HeadlessHost::WaitInput(machine, deadline_ns);
     TakeSnapshots(machine);
     return more;
+  }
+  // The machine reports every BIOS call it has run; with output through the BIOS that
+  // includes the moment the exit's message stands on the screen, before the clear.
+  void ScreenUpdate(pc::Machine& machine, bool now) override {
+    HeadlessHost::ScreenUpdate(machine, now);
+    if (exit_shot.empty() && (Cell(10, 10) & 0xFF) == 'E' &&
+        Row(10).compare(10, kExitMessage.size(), kExitMessage) == 0) {
+      exit_shot = ReadScreen(*this);
+    }
   }
 
  private:
@@ -121,7 +134,7 @@ void Exit(pc::HeadlessHost& host) {
 }
 
 // The child reports on standard output: the fault on the first line, then the final screen,
-// the snapshots, the tones and the probes, each a count and its values.
+// the exit's screen, the snapshots, the tones and the probes, each a count and its values.
 AppRun RunApp(const AppScript& run) {
   const pc::ChildResult child = pc::RunInChild([&] {
     SnapshotHost host(run.colour);
@@ -135,6 +148,7 @@ AppRun RunApp(const AppScript& run) {
     for (char& c : fault) c = c == '\n' ? ' ' : c;
     std::printf("%s\n", fault.c_str());
     PrintList(ReadScreen(host));
+    PrintList(exit_shot);
     std::printf("%zu\n", shots.size());
     for (const auto& shot : shots) PrintList(shot);
     std::printf("%zu", host.tones().size());
@@ -150,6 +164,7 @@ AppRun RunApp(const AppScript& run) {
   std::istringstream in(child.out);
   std::getline(in, out.fault);
   out.final_screen.cells = ReadList(in);
+  out.exit_screen.cells = ReadList(in);
   size_t n = 0;
   in >> n;
   for (size_t i = 0; i < n; ++i) out.shots.push_back({ReadList(in)});

@@ -45,6 +45,9 @@ struct AppRun {
   std::string fault;
   std::string err;
   Screen final_screen;
+  // The screen when the exit's message first stood on it (seen only with output through
+  // the BIOS, which reports every call); no cells if it never did.
+  Screen exit_screen;
   std::vector<Screen> shots;  // one per snapshot key, in order
   std::vector<double> tones;  // the speaker's frequencies in order, 0 for silence
   std::vector<uint16_t> probes;

@@ -142,6 +142,11 @@ TEST(UserEntryTest, CarriesEachPartIntoTheNext) {
       {"131519901200"
        "00",
        "12:00:00", "January 15, 1991"},
+      // Each carry is a loop: 99 hours are four days and three hours, 103 days three
+      // months of 31 and 10 days.
+      {"129919909999"
+       "99",
+       "04:40:39", "March 10, 1991"},
   };
   AppScript s;
   s.script = [&cases](pc::HeadlessHost& host) {

@@ -3,6 +3,8 @@
 // methods.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "app_run.h"
 
 namespace app_test {
@@ -211,32 +213,37 @@ TEST(StartUpTest, SiderealPanelTakesOnlyTheWholeUniversalHour) {
 }
 
 // Each error screen, in WhoopsWindow, with the key that ends it. The first line of every
-// screen stands at screen row 2, column 2.
+// screen stands at screen row 2, column 2. Each line is checked over the whole text row with
+// the attribute of its slot, so that a trailing blank written in a slot other than the
+// cleared window's shows as well.
 TEST(ErrorScreenTest, ShowsTheFirstFailureAndLeavesOnAnyKey) {
+  struct Line {
+    int row;       // in the window
+    uint8_t attr;  // of the line's slot: 0 is 07h, 1 is 03h, 2 is 02h
+    std::string text;
+  };
   struct Case {
     std::vector<std::string> words;
-    std::vector<std::pair<int, std::string>> lines;  // window row, text
+    std::vector<Line> lines;
   };
-  const std::vector<std::pair<int, std::string>> usage = {
-      {1, "Syntax: ORRERIX [gmt offset] [longitude] [bios]"},
-      {3, "        ORRERIX 8 149.62 0"},
-      {5, "   ORRERIX     Program Name "},
-      {6, "         8     Hours added to system to make GMT"},
-      {7, "    149.62     Longitude in decimal degrees"},
-      {8, "         0     BIOS Mode "},
-      {10, "Press any key to exit. . . . . . . "}};
-  const std::vector<std::pair<int, std::string>> offset = {
-      {1, "GMT Time Offset Greater Than 24 Hours"},
-      {3, "Find out how many hours GMT is ahead"},
-      {4, "of you.  EST is 5 hours. "},
-      {10, "Press any key to exit. . . . . . . "}};
-  const std::vector<std::pair<int, std::string>> longitude = {
-      {1, "Site Longitude Greater Than 360 Degrees"}, {10, "Press any key to exit. . . . . . . "}};
-  const std::vector<std::pair<int, std::string>> method = {
-      {1, "Non Valid BIOS Mode Selected."},
-      {3, "Normally 0 is a good number. "},
-      {4, "If you notice screen hash try 1 or 2"},
-      {10, "Press any key to exit. . . . . . . "}};
+  const Line press_any_key = {10, 0x02, "Press any key to exit. . . . . . . "};
+  const std::vector<Line> usage = {{1, 0x02, "Syntax: ORRERIX [gmt offset] [longitude] [bios]"},
+                                   {3, 0x03, "        ORRERIX 8 149.62 0"},
+                                   {5, 0x07, "   ORRERIX     Program Name "},
+                                   {6, 0x07, "         8     Hours added to system to make GMT"},
+                                   {7, 0x07, "    149.62     Longitude in decimal degrees"},
+                                   {8, 0x07, "         0     BIOS Mode "},
+                                   press_any_key};
+  const std::vector<Line> offset = {{1, 0x02, "GMT Time Offset Greater Than 24 Hours"},
+                                    {3, 0x03, "Find out how many hours GMT is ahead"},
+                                    {4, 0x03, "of you.  EST is 5 hours. "},
+                                    press_any_key};
+  const std::vector<Line> longitude = {{1, 0x02, "Site Longitude Greater Than 360 Degrees"},
+                                       press_any_key};
+  const std::vector<Line> method = {{1, 0x02, "Non Valid BIOS Mode Selected."},
+                                    {3, 0x03, "Normally 0 is a good number. "},
+                                    {4, 0x03, "If you notice screen hash try 1 or 2"},
+                                    press_any_key};
   const Case cases[] = {
       {{}, usage},
       {{"8", "149.62"}, usage},
@@ -265,12 +272,21 @@ TEST(ErrorScreenTest, ShowsTheFirstFailureAndLeavesOnAnyKey) {
     ASSERT_EQ(run.shots.size(), 1u) << name << run.fault << run.err;
     const Screen& shot = run.shots[0];
     EXPECT_THAT(shot.Row(0), HasSubstr(" WHOOPS WINDOW ")) << name;
-    for (const auto& [row, text] : c.lines) {
-      EXPECT_EQ(shot.Text(row + 1, 2, static_cast<int>(text.size())), text) << name;
+    // The text area is screen rows 1 to 12, columns 1 to 78; a line starts at its column 1.
+    for (int row = 1; row <= 12; ++row) {
+      std::string text(78, ' ');
+      std::vector<uint8_t> attrs(78, 0x07);
+      for (const Line& line : c.lines) {
+        if (line.row + 1 != row) continue;
+        text.replace(1, line.text.size(), line.text);
+        std::fill_n(attrs.begin() + 1, line.text.size(), line.attr);
+      }
+      EXPECT_EQ(shot.Text(row, 1, 78), text) << name << " row " << row;
+      for (int col = 0; col < 78; ++col) {
+        EXPECT_EQ(shot.Attr(row, col + 1), attrs[static_cast<size_t>(col)])
+            << name << " row " << row << " col " << col + 1;
+      }
     }
-    const uint8_t headline = c.lines[0].second.starts_with("Syntax") ? 0x02 : 0x02;
-    EXPECT_EQ(shot.Attr(2, 2), headline) << name;
-    EXPECT_EQ(shot.Attr(11, 2), 0x02) << name;
     EXPECT_EQ(shot.Find("PROGRAM MENU"), -1) << name;
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_EQ(run.final_screen.All(), std::string(24, '\n')) << name;
@@ -298,32 +314,39 @@ TEST(ErrorScreenTest, ValuesOnTheBoundsAndTextAreAccepted) {
 }
 
 // The clock: the title shows while the menu is hidden, the seconds advance, a key other
-// than Esc is swallowed, Esc brings the menu back with its tone.
+// than Esc is swallowed, Esc brings the menu back with its tone. The clock goes on after each
+// swallowed key, a key that translates to no code (F11, Ctrl-2) included: the clock only
+// looks whether a key waits, it never waits for one.
 TEST(MenuTest, ClockRunsUntilEscAndTheMenuComesBack) {
-  AppScript s;
-  s.script = [](pc::HeadlessHost& host) {
-    host.Key(kF1, kGap);
-    Snapshot(host, 100'000);
-    host.Type("x", 2'000'000);  // swallowed
-    Snapshot(host, 100'000);
-    host.Key(kEsc, 100'000);
-    Snapshot(host, kGap);
-    Exit(host);
-  };
-  const AppRun run = RunApp(s);
-  ASSERT_EQ(run.shots.size(), 3u) << run.fault << run.err;
-  const Screen& first = run.shots[0];
-  const Screen& later = run.shots[1];
-  EXPECT_EQ(first.Text(3, 30, 18), "ASTRONOMICAL TIMES");
-  EXPECT_EQ(first.Attr(3, 30), 0x70);
-  EXPECT_EQ(first.Find("PROGRAM MENU"), -1);
-  EXPECT_EQ(first.Text(9, 12, 6), "12:00:");
-  EXPECT_NE(first.Text(9, 12, 8), later.Text(9, 12, 8));  // the seconds moved on
-  EXPECT_EQ(later.Text(9, 12, 6), "12:00:");
-  EXPECT_EQ(later.Find("PROGRAM MENU"), -1);  // 'x' did not end the clock
-  EXPECT_EQ(run.shots[2].Find("PROGRAM MENU"), 0);
-  EXPECT_EQ(run.TonesOf(kMenuToneHz), 2);
-  EXPECT_EQ(run.status, 0);
+  const uint16_t swallowed[] = {0x2D78 /* 'x' */, 0x8500 /* F11 */, 0x0300 /* Ctrl-2 */};
+  for (const uint16_t key : swallowed) {
+    AppScript s;
+    s.script = [key](pc::HeadlessHost& host) {
+      host.Key(kF1, kGap);
+      Snapshot(host, 100'000);
+      host.Key(key, 2'000'000);
+      Snapshot(host, 100'000);
+      Snapshot(host, 1'100'000);
+      host.Key(kEsc, 100'000);
+      Snapshot(host, kGap);
+      Exit(host);
+    };
+    const AppRun run = RunApp(s);
+    ASSERT_EQ(run.shots.size(), 4u) << std::hex << key << run.fault << run.err;
+    const Screen& first = run.shots[0];
+    const Screen& later = run.shots[1];
+    EXPECT_EQ(first.Text(3, 30, 18), "ASTRONOMICAL TIMES");
+    EXPECT_EQ(first.Attr(3, 30), 0x70);
+    EXPECT_EQ(first.Find("PROGRAM MENU"), -1);
+    EXPECT_EQ(first.Text(9, 12, 6), "12:00:");
+    EXPECT_NE(first.Text(9, 12, 8), later.Text(9, 12, 8)) << std::hex << key;  // moved on
+    EXPECT_EQ(later.Text(9, 12, 6), "12:00:");
+    EXPECT_EQ(later.Find("PROGRAM MENU"), -1) << std::hex << key;  // the key did not end it
+    EXPECT_NE(later.Text(9, 12, 8), run.shots[2].Text(9, 12, 8)) << std::hex << key;
+    EXPECT_EQ(run.shots[3].Find("PROGRAM MENU"), 0) << std::hex << key;
+    EXPECT_EQ(run.TonesOf(kMenuToneHz), 2) << std::hex << key;
+    EXPECT_EQ(run.status, 0) << std::hex << key;
+  }
 }
 
 // The exit prompt blinks "Exit?"; anything but 'y' or 'Y' clears it and enters the menu
@@ -357,6 +380,21 @@ TEST(MenuTest, ExitPromptLeavesOnlyOnY) {
   }
   EXPECT_EQ(run.TonesOf(kMenuToneHz), 4);  // start-up and three declined prompts
   EXPECT_EQ(run.status, 0);
+}
+
+// 'y' shows the exit's message on the backdrop, which has come over every other window,
+// before the screen is cleared. Output through the BIOS lets the machine see that moment.
+TEST(MenuTest, ExitShowsItsMessageOnTheBackdrop) {
+  const AppRun bios = RunApp(Startup({"8", "149.62", "1"}));
+  ASSERT_EQ(bios.exit_screen.cells.size(), 25u * 80u) << bios.fault << bios.err;
+  Screen backdrop;
+  backdrop.cells.assign(25 * 80, 0x1720);
+  const std::string message = "Exiting Program.  Please Standby.";
+  for (size_t i = 0; i < message.size(); ++i) {
+    backdrop.cells[10 * 80 + 10 + i] = static_cast<uint16_t>(0x1700 | uint8_t(message[i]));
+  }
+  EXPECT_EQ(bios.exit_screen.Utf8(), backdrop.Utf8());
+  EXPECT_EQ(bios.exit_screen.cells, backdrop.cells);
 }
 
 // The Sun's arrows compare each instant with the one shown before: none at start-up, then

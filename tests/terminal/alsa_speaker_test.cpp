@@ -25,8 +25,10 @@ TEST(AlsaSpeaker, PlacesEachChangeAtItsTime) {
     pc::AlsaSpeaker speaker;
     speaker.Start();
     ASSERT_EQ(speaker.state(), pc::AlsaSpeaker::State::kOpen);
-    const uint64_t t = pc::SystemMonotonicNs();
+    // The first change lies well ahead, so that the stream has begun before it even when
+    // the sound thread is slow to wake on a loaded machine.
     constexpr uint64_t kMs = 1'000'000;
+    const uint64_t t = pc::SystemMonotonicNs() + 100 * kMs;
     speaker.Tone(600, t);
     speaker.Tone(0, t + 40 * kMs);
     speaker.Tone(1200, t + 70 * kMs);
