@@ -176,7 +176,8 @@ void StrFmtEmit(char pad, int16_t justification, int16_t width) {
   int16_t length = width > 0 ? width : static_cast<int16_t>(StrLen(run.out));
   if (length > run.remaining) length = run.remaining;
   if (length <= 0) return;
-  StrJustify(run.out, length, justification, pad);
+  // Without a width the length is the text's own or less, and justifying changes nothing.
+  if (width > 0) StrJustify(run.out, length, justification, pad);
   run.out += length;
   run.remaining = static_cast<int16_t>(run.remaining - length);
 }
