@@ -50,10 +50,11 @@ int16_t StrNCmp(const char* a, const char* b, int16_t n) {
 }
 
 int16_t StrIndex(char ch, const char* s) {
-  for (int16_t i = 0; s[i] != 0; ++i) {
-    if (s[i] == ch) return i;
-  }
-  return -1;
+  // The library's word-at-a-time search: every print asks whether its format holds a '%'.
+  // The terminator is never a match.
+  if (ch == 0) return -1;
+  const char* at = std::strchr(s, ch);
+  return at != nullptr ? static_cast<int16_t>(at - s) : int16_t{-1};
 }
 
 int16_t StrIndexNot(char ch, const char* s) {
