@@ -34,22 +34,27 @@ bus::Next HookEntry(Machine& machine, bus::Cpu& cpu) {
     cpu.ss = bus::Peek16(s, kPrivateSs);
     cpu.sp = bus::Peek16(s, kPrivateSp);
   }
-  // The second flags word records in its zero flag whether the stack stayed as it was.
-  machine.Push(
-      cpu, static_cast<uint16_t>(switched ? entry_flags & ~bus::kZero : entry_flags | bus::kZero));
-
-  // The register block, AX at the lowest address.
+  // The second flags word records in its zero flag whether the stack stayed as it was;
+  // then the register block, AX at the lowest address.
   const bus::Regs& r = cpu.r;
-  for (uint16_t value : {r.bp, r.ds, r.es, r.si, r.di, r.dx, r.cx, r.bx, r.ax}) {
-    machine.Push(cpu, value);
-  }
+  const uint16_t frame[] = {
+      static_cast<uint16_t>(switched ? entry_flags & ~bus::kZero : entry_flags | bus::kZero),
+      r.bp,
+      r.ds,
+      r.es,
+      r.si,
+      r.di,
+      r.dx,
+      r.cx,
+      r.bx,
+      r.ax};
+  machine.PushWords(cpu, frame);
   const uint16_t block = cpu.sp;
 
   bus::Cpu call = cpu;
   call.r.ds = call.r.es = bus::Peek16(s, kDataSeg);
-  machine.Push(call, block);
-  machine.Push(call, s);
-  machine.Push(call, kHandlerReturn);
+  const uint16_t far_call[] = {block, s, kHandlerReturn};
+  machine.PushWords(call, far_call);
   call.cs = bus::Peek16(s, kHandlerSeg);
   call.ip = bus::Peek16(s, kHandlerOff);
   machine.Execute(call);

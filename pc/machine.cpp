@@ -134,6 +134,7 @@ void Machine::Fault(const std::string& message) { throw MachineFault(message); }
 uint16_t Machine::AddRoutine(bus::Routine routine) {
   if (routines_.size() >= 0xFFFF) Fault("too many native routines");
   routines_.push_back(std::move(routine));
+  routine_at_.push_back(&routines_.back());
   return static_cast<uint16_t>(routines_.size() - 1);
 }
 
@@ -186,10 +187,10 @@ void Machine::SetVector(uint8_t number, bus::FarPtr target) {
 const bus::Routine& Machine::RoutineAt(uint16_t seg, uint16_t off) {
   const uint8_t* p = bus::At(seg, off);
   const uint16_t index = bus::Word(p[3], p[2]);
-  if (p[0] != kMarker0 || p[1] != kMarker1 || index >= routines_.size()) {
+  if (p[0] != kMarker0 || p[1] != kMarker1 || index >= routine_at_.size()) {
     Fault("the program jumped to " + Hex4(seg) + ":" + Hex4(off) + ", which holds no code");
   }
-  return routines_[index];
+  return *routine_at_[index];
 }
 
 void Machine::StackOverflow() { Fault("the program's stack overflowed into its heap"); }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -116,6 +117,25 @@ class Machine {
     }
     bus::Poke16(cpu.ss, cpu.sp, value);
   }
+  // Pushes the words in turn, the first at the highest address, as that many Push calls do.
+  // A run that stays clear of the heap's end and of the segment's wrap is written at once:
+  // a hooked interrupt pushes a dozen words each way.
+  void PushWords(bus::Cpu& cpu, std::span<const uint16_t> words) {
+    const size_t bytes = 2 * words.size();
+    const bool crosses_heap = cpu.ss == program_.data_seg && cpu.sp >= program_.heap_end &&
+                              cpu.sp - bytes < program_.heap_end;
+    if (crosses_heap || cpu.sp < bytes) {
+      for (uint16_t value : words) Push(cpu, value);
+      return;
+    }
+    cpu.sp = static_cast<uint16_t>(cpu.sp - bytes);
+    uint8_t* p = bus::At(cpu.ss, cpu.sp) + bytes;
+    for (uint16_t value : words) {
+      p -= 2;
+      p[0] = bus::Lo(value);
+      p[1] = bus::Hi(value);
+    }
+  }
   uint16_t Pop(bus::Cpu& cpu) {
     const uint16_t value = bus::Peek16(cpu.ss, cpu.sp);
     cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
@@ -183,6 +203,9 @@ class Machine {
   std::vector<uint8_t> memory_;
   // A deque: a routine may define others while it runs, and adding one must not move it.
   std::deque<bus::Routine> routines_;
+  // The same routines by number in one flat array: every INT looks up two or three of them,
+  // and a deque's index is a division and two loads away.
+  std::vector<const bus::Routine*> routine_at_;
   // The few mapped ports, looked up in turn: a table of every port number would hold four
   // megabytes of empty handlers.
   std::vector<Port> ports_;
