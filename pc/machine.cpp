@@ -294,8 +294,9 @@ void Machine::SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_n
 // on the tick that starts a second and on no other tick, and that the last kQuietTicks
 // ticks have left as it was (screen and ports), is shown the clock a second at a time: it
 // sleeps to the next second instead of the next tick, as if its pass took that long. A
-// clock of whole seconds so wakes once a second instead of eighteen times; a change on any
-// other tick, or a look at the retrace, brings the ticks back.
+// clock of whole seconds so wakes about once a second instead of eighteen times; a change on
+// any other tick (looked for every kProbeSeconds), or a look at the retrace, brings the
+// ticks back.
 uint64_t Machine::ClockSleepDeadline() {
   if (idle_changed_ || idle_next_ns_ == Host::kNoDeadline) return idle_next_ns_;
   const bool first = idle_screen_.empty();  // nothing to compare with yet
@@ -326,9 +327,11 @@ uint64_t Machine::ClockSleepDeadline() {
     ++idle_quiet_ticks_;
   }
   idle_out_ = false;
-  return idle_shows_seconds_ && idle_quiet_ticks_ == kQuietTicks
-             ? std::max(idle_next_ns_, idle_next_second_ns_)
-             : idle_next_ns_;
+  if (!idle_shows_seconds_ || idle_quiet_ticks_ != kQuietTicks) return idle_next_ns_;
+  // Now and then the next tick after all: a program that has gone over to showing more
+  // than the seconds shows it there.
+  if (++idle_second_sleeps_ % kProbeSeconds == 0) return idle_next_ns_;
+  return std::max(idle_next_ns_, idle_next_second_ns_);
 }
 
 void Machine::SawRetrace(uint64_t phase, uint64_t next_ns) {

@@ -55,6 +55,11 @@ inline constexpr unsigned kQuietPolls = 40;
 // shows the clock's seconds is shown the clock a second at a time.
 inline constexpr unsigned kQuietTicks = 3;
 
+// Every this many seconds such a program is also shown the tick after the second, so that
+// one that has begun to change its screen between seconds, with no key to say so, gets its
+// ticks back.
+inline constexpr unsigned kProbeSeconds = 4;
+
 // Exit status of a run that ended on a machine fault.
 inline constexpr int kFaultStatus = 70;
 
@@ -228,6 +233,7 @@ class Machine {
   bool idle_retrace_ = false;
   unsigned idle_quiet_ticks_ = 0;
   bool idle_shows_seconds_ = false;  // the screen has changed only when a second started
+  unsigned idle_second_sleeps_ = 0;  // sleeps to the next second, for the look between
   std::vector<uint8_t> idle_screen_;
   int64_t seen_tick_us_ = INT64_MIN;
   uint64_t seen_phase_ = UINT64_MAX;

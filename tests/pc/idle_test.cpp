@@ -162,6 +162,27 @@ TEST_F(MachineTest, ClockOfWholeSecondsWakesOnceASecond) {
   }
 }
 
+// A clock that shows the seconds and, from its third second on, with no key to mark the
+// change, the hundredths too: it has been shown the clock a second at a time, and a look at
+// the tick after a second, every few seconds, gives it its ticks back.
+TEST_F(MachineTest, ClockThatStartsShowingHundredthsGetsItsTicksBack) {
+  host.SetClockStep(0);
+  host.SetTime(1990, 3, 15, 12, 0, 0);
+  int first_between = -1;  // second * 100 + hundredths of the first tick shown between seconds
+  for (int passes = 0; passes < 10'000; ++passes) {
+    ASSERT_FALSE(KeyWaits(0x16));
+    const bus::Regs now = Call(0x21, 0x2C00);
+    const int second = bus::Hi(now.dx);
+    if (second >= 3 + static_cast<int>(pc::kProbeSeconds) + 1) break;
+    const int shown = second >= 3 ? bus::Lo(now.dx) : 0;
+    bus::Poke16(0xB800, 0, static_cast<uint16_t>(0x0730 + second));
+    bus::Poke16(0xB800, 2, static_cast<uint16_t>(0x0730 + shown / 10));
+    if (first_between < 0 && shown != 0) first_between = second * 100 + shown;
+  }
+  ASSERT_GE(first_between, 0) << "no tick between seconds was seen";
+  EXPECT_LT(first_between, (3 + static_cast<int>(pc::kProbeSeconds)) * 100 + 100);
+}
+
 // Likewise for a loop that watches the adapter's status: it wakes at each edge of the
 // vertical retrace and sees every retrace.
 TEST_F(MachineTest, PollingLoopThatReadsTheStatusSleepsFromEdgeToEdge) {

@@ -281,7 +281,8 @@ enum class State { kMenu, kClock, kEntry };
 
 // Brings the program from its start-up into `state`.
 void Enter(TmuxPane& pane, State state) {
-  ASSERT_TRUE(pane.WaitForText(kMain)) << pane.last();
+  ASSERT_TRUE(pane.WaitForText(kMain)) << pane.last() << "standard error:\n"
+                                       << ReadFile(pane.dir() + "/err");
   if (state == State::kMenu) return;
   // The menu hides the title; the clock and the entry show it again.
   const std::string key = state == State::kClock ? "F1" : "F2";
