@@ -1,9 +1,6 @@
 // The format engine and its argument cursor.
 #include "str_fmt.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "str.h"
 
 namespace {
@@ -55,20 +52,7 @@ void PutLiteral(const char* text, size_t n) {
 void PutField(char* out, uint16_t bound, char prefix, const char* text, uint16_t limit) {
   uint16_t n = 0;
   if (prefix != 0 && n < bound) out[n++] = prefix;
-  // Measured first and copied in one move: a byte loop with three exits cannot be widened.
-  const size_t most = std::min<size_t>(limit, static_cast<size_t>(bound - n));
-  const void* end = std::memchr(text, 0, most);
-  const size_t length =
-      end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : most;
-  const auto from = reinterpret_cast<uintptr_t>(text);
-  const auto to = reinterpret_cast<uintptr_t>(out + n);
-  if (from >= to + length || to >= from + length) {
-    std::memcpy(out + n, text, length);
-    n = static_cast<uint16_t>(n + length);
-  } else {
-    // A string argument inside the destination itself is copied as it always was, forwards.
-    for (uint16_t i = 0; i < limit && n < bound && text[i] != 0; ++i) out[n++] = text[i];
-  }
+  for (uint16_t i = 0; i < limit && n < bound && text[i] != 0; ++i) out[n++] = text[i];
   out[n] = 0;
 }
 
