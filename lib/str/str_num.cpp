@@ -19,10 +19,19 @@ char* Reverse(char* begin, char* end) {
 char* StrFromULong(char* buf, uint32_t value, int16_t base) {
   const uint32_t b = (base < 2 || base > 36) ? 10u : static_cast<uint32_t>(base);
   char* p = buf;
-  do {
-    *p++ = kDigits[value % b];
-    value /= b;
-  } while (value != 0);
+  if (b == 10) {
+    // Nearly every number printed is decimal: a constant divisor becomes a multiply, where
+    // a divisor known only at run time costs a hardware division per digit.
+    do {
+      *p++ = kDigits[value % 10];
+      value /= 10;
+    } while (value != 0);
+  } else {
+    do {
+      *p++ = kDigits[value % b];
+      value /= b;
+    } while (value != 0);
+  }
   *p = 0;
   Reverse(buf, p);
   return buf;
