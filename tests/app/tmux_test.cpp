@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "faketime.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -24,8 +25,8 @@ std::string ReadFile(const std::string& path) {
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxPane::Available() || std::system("command -v faketime >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "tmux, dash or faketime is not installed";
+    if (!TmuxPane::Available() || !FaketimeAvailable()) {
+      GTEST_SKIP() << "tmux, dash or libfaketime is not installed";
     }
     pane = std::make_unique<TmuxPane>(80, 25);
     ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
@@ -37,12 +38,9 @@ class Program : public ::testing::Test {
   void Start(const std::string& args) {
     const std::string& d = pane->dir();
     // The quotes keep the typed command from matching what it prints.
-    // libfaketime is preloaded ahead of the address sanitizer's runtime in a sanitizer
-    // build, which the runtime accepts when told so.
     pane->Type("stty -g >" + d + "/before; env TZ=UTC LC_ALL=C.UTF-8 " +
-               "ASAN_OPTIONS=verify_asan_link_order=0 faketime -f " + "'@1990-03-15 12:00:00' " +
-               ORX_PROGRAM + " " + args + "; echo \"st\"\"atus=$?\"; " + "stty -g >" + d +
-               "/after\n");
+               FaketimeEnv("'@1990-03-15 12:00:00'") + " " + ORX_PROGRAM + " " + args +
+               "; echo \"st\"\"atus=$?\"; " + "stty -g >" + d + "/after\n");
   }
 
   // A screen row's text (the pane's rows are the program's rows while it runs).

@@ -20,6 +20,7 @@
 
 #include "app_run.h"
 #include "dos_clock.h"
+#include "faketime.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -42,8 +43,6 @@ std::string Quoted(const std::string& word) {
   return q + "'";
 }
 
-bool FaketimeAvailable() { return std::system("command -v faketime >/dev/null 2>&1") == 0; }
-
 class Robust : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,12 +59,8 @@ class Robust : public ::testing::Test {
              const std::string& redirect = "") {
     const std::string& d = pane->dir();
     std::string script = "echo $$ >" + d + "/pid\nexec env LC_ALL=C.UTF-8 TZ=UTC";
-    // libfaketime is loaded ahead of the sanitizer runtime, which must be told it may be.
-    if (!faketime.empty()) {
-      script +=
-          " ASAN_OPTIONS=verify_asan_link_order=0 FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f " +
-          Quoted(faketime);
-    }
+    if (!faketime.empty())
+      script += " FAKETIME_DONT_FAKE_MONOTONIC=1 " + FaketimeEnv(Quoted(faketime));
     script += std::string(" ") + ORX_ORRERIX;
     for (const std::string& w : words) script += " " + Quoted(w);
     script += " 2>" + d + "/err " + redirect + "\n";
@@ -179,7 +174,7 @@ constexpr Instant kInstants[] = {
 constexpr int kInstantCount = sizeof kInstants / sizeof kInstants[0];
 
 TEST_P(RandomRun, NeverCrashesNorHangsAndEndsThroughItsExit) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
   const uint32_t seed = static_cast<uint32_t>(std::random_device{}());
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -429,7 +424,7 @@ std::string StartUpScreen(const pc::LocalTime& t) {
 // the program gives on the test machine at that local time, cell for cell; or the one of
 // the second after, when its start took it over a second's end.
 TEST_P(ClockExtreme, ShowsWhatTheProgramGivesForThatInstant) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
   const Extreme& e = GetParam();
   pc::LocalTime t{};
   t.year = static_cast<int16_t>(e.year);
@@ -450,7 +445,8 @@ TEST_P(ClockExtreme, ShowsWhatTheProgramGivesForThatInstant) {
     return shown == at || shown == after;
   })) << pane->last()
       << "\nwanted:\n"
-      << at;
+      << at << "standard error:\n"
+      << ReadFile(pane->dir() + "/err");
   ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
   ExpectCleanEnd(0);
 }
@@ -460,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockExtreme, ::testing::ValuesIn(kExtremes),
 
 // The running clock carries the last second of 1999 into 2000.
 TEST_F(Robust, TheClockCarriesTheLastSecondOf1999Into2000) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
   Start({"8", "149.62", "0"}, "@1999-12-31 23:59:58");
   Enter(*pane, State::kClock);
   ASSERT_TRUE(pane->WaitForText("January  1, 2000")) << pane->last();
