@@ -29,8 +29,7 @@ class Program : public ::testing::Test {
       GTEST_SKIP() << "tmux, dash or libfaketime is not installed";
     }
     pane = std::make_unique<TmuxPane>(80, 25);
-    ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
-        << pane->last();
+    ASSERT_TRUE(pane->WaitForPrompt()) << pane->last();
   }
 
   // Runs the program from the shell with these arguments; the terminal's modes are saved
@@ -57,13 +56,9 @@ class Program : public ::testing::Test {
   }
 
   int Status() {
-    static const std::regex status("(^|\n)status=([0-9]+)");
-    EXPECT_TRUE(pane->WaitFor([](const std::string& s) { return std::regex_search(s, status); },
-                              false, true))
-        << pane->last();
-    std::smatch m;
-    if (!std::regex_search(pane->last(), m, status)) return -1;
-    return std::stoi(m[2]);
+    const int status = pane->WaitForStatus();
+    EXPECT_NE(status, -1) << pane->last();
+    return status;
   }
 
   // The modes as before, the normal screen with a visible cursor and normal keypad.

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -48,8 +47,7 @@ class Robust : public ::testing::Test {
   void SetUp() override {
     if (!TmuxPane::Available()) GTEST_SKIP() << "tmux or dash is not installed";
     pane = std::make_unique<TmuxPane>(80, 25);
-    ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
-        << pane->last();
+    ASSERT_TRUE(pane->WaitForPrompt()) << pane->last();
   }
 
   // Starts the program from the shell with these words, in the UTC zone so that the local
@@ -93,14 +91,10 @@ class Robust : public ::testing::Test {
   int ShellStatus() {
     const std::string& d = pane->dir();
     pane->Type("echo \"st\"\"atus=$?\"; stty -g >" + d + "/after\n");
-    static const std::regex status("(^|\n)status=([0-9]+)");
-    EXPECT_TRUE(pane->WaitFor([](const std::string& s) { return std::regex_search(s, status); },
-                              false, true))
-        << pane->last();
+    const int status = pane->WaitForStatus();
+    EXPECT_NE(status, -1) << pane->last();
     EXPECT_TRUE(Eventually([&] { return !ReadFile(d + "/after").empty(); }));
-    std::smatch m;
-    if (!std::regex_search(pane->last(), m, status)) return -1;
-    return std::stoi(m[2]);
+    return status;
   }
 
   void ExpectCleanEnd(int status) {

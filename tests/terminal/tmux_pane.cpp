@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -104,6 +105,20 @@ bool TmuxPane::WaitFor(const std::function<bool(const std::string&)>& done, bool
 bool TmuxPane::WaitForText(const std::string& text, int timeout_ms) {
   return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, false,
                  false, timeout_ms);
+}
+
+bool TmuxPane::WaitForPrompt() {
+  return WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; });
+}
+
+int TmuxPane::WaitForStatus() {
+  static const std::regex status("(^|\n)status=([0-9]+)");
+  if (!WaitFor([](const std::string& s) { return std::regex_search(s, status); }, false, true)) {
+    return -1;
+  }
+  std::smatch m;
+  if (!std::regex_search(last_, m, status)) return -1;
+  return std::stoi(m[2]);
 }
 
 bool Eventually(const std::function<bool()>& done, int timeout_ms) {

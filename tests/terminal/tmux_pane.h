@@ -39,6 +39,11 @@ class TmuxPane {
   bool WaitFor(const std::function<bool(const std::string&)>& done, bool escapes = false,
                bool history = false, int timeout_ms = 15000);
   bool WaitForText(const std::string& text, int timeout_ms = 15000);
+  // Waits for the shell's first prompt at the top of the pane.
+  bool WaitForPrompt();
+  // Waits for a line "status=N" that the shell printed (scrollback included) and gives N,
+  // or -1 when none came.
+  int WaitForStatus();
   const std::string& last() const { return last_; }
 
  private:

@@ -42,8 +42,7 @@ class Terminal : public ::testing::Test {
   // A new pane, whose programs' writes to the terminal go to the file "output" as well.
   void FreshPane(int cols = 80, int rows = 25) {
     pane = std::make_unique<TmuxPane>(cols, rows);
-    ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
-        << pane->last();
+    ASSERT_TRUE(pane->WaitForPrompt()) << pane->last();
     pane->RecordOutput(pane->dir() + "/output");
   }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "tmux_pane.h"
@@ -15,8 +14,7 @@ class Demo : public ::testing::Test {
   void SetUp() override {
     if (!TmuxPane::Available()) GTEST_SKIP() << "tmux or dash is not installed";
     pane = std::make_unique<TmuxPane>(80, 25);
-    ASSERT_TRUE(pane->WaitFor([](const std::string& s) { return s.rfind('$', 0) == 0; }))
-        << pane->last();
+    ASSERT_TRUE(pane->WaitForPrompt()) << pane->last();
     // The quotes keep the typed command from matching what it prints. The terminal's own
     // sixteen colours, so that a PC colour is one colour number.
     pane->Type(std::string("env LC_ALL=C.UTF-8 ORRERIX_COLORS=terminal ") + ORX_WIN_DEMO +
@@ -33,13 +31,9 @@ class Demo : public ::testing::Test {
 
   // Waits for the shell's report of the exit status; the history holds what was printed.
   int Status() {
-    static const std::regex status("(^|\n)status=([0-9]+)");
-    EXPECT_TRUE(pane->WaitFor([](const std::string& s) { return std::regex_search(s, status); },
-                              false, true))
-        << pane->last();
-    std::smatch m;
-    if (!std::regex_search(pane->last(), m, status)) return -1;
-    return std::stoi(m[2]);
+    const int status = pane->WaitForStatus();
+    EXPECT_NE(status, -1) << pane->last();
+    return status;
   }
 
   std::unique_ptr<TmuxPane> pane;
