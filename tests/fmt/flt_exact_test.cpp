@@ -329,8 +329,8 @@ TEST(FltExact, FStyleAgreesWithExactDigits) { CompareStyle('f'); }
 TEST(FltExact, EStyleAgreesWithExactDigits) { CompareStyle('e'); }
 TEST(FltExact, GStyleAgreesWithExactDigits) { CompareStyle('g'); }
 
-TEST(FltExact, ReferenceReproducesTheDescribedDigits) {
-  // The reference itself, on the figures the description gives.
+TEST(FltExact, ReferenceReproducesKnownDigits) {
+  // The reference itself, on figures worked out by hand.
   EXPECT_EQ(Reference(2451545.0, 'f', 11), "2451544.99999999997");
   EXPECT_EQ(Reference(2451545.25, 'f', 11), "2451545.25000000012");
   EXPECT_EQ(Reference(0.0, 'e', 6), "0.000000E-308");

@@ -33,7 +33,7 @@ void ExpectRows(const std::vector<Row>& rows) {
   }
 }
 
-TEST_F(FltFmtTest, DescribedEdgeCases) {
+TEST_F(FltFmtTest, EdgeCases) {
   ExpectRows({
       {"%f", 3.14159265, "3.141593"},
       {"%e", 3.14159265, "0.314159E+01"},

@@ -41,7 +41,7 @@ TEST_F(StrFmtConversions, EachConversionGivesItsText) {
   });
 }
 
-TEST_F(StrFmtConversions, DescribedEdgeCases) {
+TEST_F(StrFmtConversions, EdgeCases) {
   ExpectRows({
       {"size 1", Fmt(1, "abc%d", S{1}), ""},
       {"number cut to the room", Fmt(6, "abc%d", S{12345}), "abc12"},

@@ -34,7 +34,7 @@ void ExpectRows(const std::vector<Row>& rows) {
   }
 }
 
-TEST_F(TmFormatTest, DescribedEdgeCases) {
+TEST_F(TmFormatTest, EdgeCases) {
   const EpochSeconds nine = At(1990, 3, 5, 9, 5, 3);
   ExpectRows({
       {"%02t:%02i:%02s", nine, "09:05:03"},
