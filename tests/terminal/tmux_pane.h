@@ -69,3 +69,6 @@ PaneScreen ParseCapture(const std::string& capture, int cols);
 
 // Polls `done` every few milliseconds for up to timeout_ms.
 bool Eventually(const std::function<bool()>& done, int timeout_ms = 15000);
+
+// A file's bytes as they stand, or nothing when it cannot be read.
+std::string ReadFile(const std::string& path);

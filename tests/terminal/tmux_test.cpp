@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // ANSI colour number of a PC colour 0-15 on a terminal with 16 colours or more.
 int Ansi(int pc) {
   constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
