@@ -400,6 +400,11 @@ TEST_F(Terminal, InTheBackgroundItStopsAndFgBringsItForward) {
     pane->Type("x");
     ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
     pane->Type("q");
+    // Typed before the program has given the terminal back, the shell's next command would
+    // be flushed with the program's input: wait for the prompt after its last words.
+    ASSERT_TRUE(pane->WaitFor([](const std::string& s) {
+      return s.find("pattern ended\n$") != std::string::npos;
+    })) << pane->last();
     EXPECT_EQ(ShellStatus(), 3);
     ExpectTerminalAsFound();
     FreshPane();
