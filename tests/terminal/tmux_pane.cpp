@@ -65,7 +65,16 @@ void TmuxPane::Type(const std::string& text) { Tmux({"send-keys", "-t", "t", "-l
 
 void TmuxPane::Keys(const std::vector<std::string>& names) {
   std::vector<std::string> args = {"send-keys", "-t", "t"};
-  args.insert(args.end(), names.begin(), names.end());
+  for (const std::string& name : names) {
+    // tmux ends a command at an argument ending in ';' and reads what follows as the next
+    // command: the semicolon key unescaped would run a command named by the next key
+    // ("w" waits on a channel for ever, "f" opens a chooser that takes the pane's keys).
+    if (!name.empty() && name.back() == ';') {
+      args.push_back(name.substr(0, name.size() - 1) + "\\;");
+    } else {
+      args.push_back(name);
+    }
+  }
   Tmux(args);
 }
 

@@ -207,11 +207,11 @@ TEST_P(Keys, EachTerminalKeyArrivesAsItsPcKeyWord) {
   const struct {
     const char* key;
     const char* word;
-  } keys[] = {{"F1", "3B00"},    {"F2", "3C00"},    {"F10", "4400"},    {"Escape", "011B"},
-              {"Enter", "1C0D"}, {"Up", "4800"},    {"Down", "5000"},   {"Left", "4B00"},
-              {"Right", "4D00"}, {"IC", "5200"},    {"DC", "5300"},     {"BSpace", "0E08"},
-              {"C-a", "1E01"},   {"M-x", "2D00"},   {"C-Left", "7300"}, {"S-F1", "5400"},
-              {"KP-", "4A2D"},   {"Escape", "011B"}};
+  } keys[] = {{"F1", "3B00"},    {"F2", "3C00"},  {"F10", "4400"},    {"Escape", "011B"},
+              {"Enter", "1C0D"}, {"Up", "4800"},  {"Down", "5000"},   {"Left", "4B00"},
+              {"Right", "4D00"}, {"IC", "5200"},  {"DC", "5300"},     {"BSpace", "0E08"},
+              {"C-a", "1E01"},   {"M-x", "2D00"}, {"C-Left", "7300"}, {"S-F1", "5400"},
+              {"KP-", "4A2D"},   {";", "273B"},   {"Escape", "011B"}};
   std::string shown;
   int count = 0;
   for (const auto& k : keys) {
