@@ -146,6 +146,21 @@ class Machine {
     cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
     return value;
   }
+  // Pops into the words in turn, the first from the lowest address, as that many Pop calls
+  // do; a run that stays clear of the segment's wrap is read at once.
+  void PopWords(bus::Cpu& cpu, std::span<uint16_t> words) {
+    const size_t bytes = 2 * words.size();
+    if (cpu.sp > 0x10000 - bytes) {
+      for (uint16_t& value : words) value = Pop(cpu);
+      return;
+    }
+    const uint8_t* p = bus::At(cpu.ss, cpu.sp);
+    for (uint16_t& value : words) {
+      value = bus::Word(p[1], p[0]);
+      p += 2;
+    }
+    cpu.sp = static_cast<uint16_t>(cpu.sp + bytes);
+  }
   bus::FarPtr stack() const { return live_stack_; }
   void set_stack(bus::FarPtr ss_sp) { live_stack_ = ss_sp; }
 
@@ -198,6 +213,7 @@ class Machine {
   };
 
   const bus::Routine& RoutineAt(uint16_t seg, uint16_t off);
+  [[noreturn]] void NoCodeAt(uint16_t seg, uint16_t off);
   const Port* FindPort(uint16_t port) const;
   [[noreturn]] void StackOverflow();
   uint64_t ClockSleepDeadline();
