@@ -21,16 +21,15 @@ StrFmtFltFn flt_fn = nullptr;
 constexpr char kFltReminder[] = "See StrFmtFlts()";
 constexpr char kNullText[] = "(null)";
 
-uint8_t ByteAt(const StrFmtArgs& args, size_t offset, size_t i) {
+// The n bytes at the cursor plus offset, little-endian; those beyond the block read as 0.
+uint64_t ReadLE(const StrFmtArgs& args, size_t offset, size_t n) {
   if (args.pos >= args.size) return 0;
   const size_t left = args.size - args.pos;
-  if (offset >= left || i >= left - offset) return 0;
-  return args.bytes[args.pos + offset + i];
-}
-
-uint64_t ReadLE(const StrFmtArgs& args, size_t offset, size_t n) {
+  if (offset >= left) return 0;
+  const size_t present = n < left - offset ? n : left - offset;
+  const uint8_t* at = args.bytes + args.pos + offset;
   uint64_t bits = 0;
-  for (size_t i = 0; i < n; ++i) bits |= uint64_t{ByteAt(args, offset, i)} << (8 * i);
+  for (size_t i = 0; i < present; ++i) bits |= uint64_t{at[i]} << (8 * i);
   return bits;
 }
 
@@ -50,10 +49,19 @@ void PutLiteral(const char* text, size_t n) {
 // Writes prefix (if not 0) and at most limit characters of text at out, the whole cut to
 // bound characters, and the zero.
 void PutField(char* out, uint16_t bound, char prefix, const char* text, uint16_t limit) {
-  uint16_t n = 0;
-  if (prefix != 0 && n < bound) out[n++] = prefix;
-  for (uint16_t i = 0; i < limit && n < bound && text[i] != 0; ++i) out[n++] = text[i];
-  out[n] = 0;
+  size_t n = 0;
+  if (prefix != 0 && bound > 0) out[n++] = prefix;
+  // Byte by byte, reading each character only after the one before it is written: a string
+  // argument may lie in the destination itself.
+  char* const field = out + n;
+  const size_t most = limit < bound - n ? limit : bound - n;
+  size_t i = 0;
+  for (; i < most; ++i) {
+    const char c = text[i];
+    if (c == 0) break;
+    field[i] = c;
+  }
+  field[i] = 0;
 }
 
 }  // namespace

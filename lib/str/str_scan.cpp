@@ -48,11 +48,15 @@ int16_t StrScanInt(const char** cursor, int16_t base, int16_t is_signed) {
       ++p;
     }
   }
+  // Counted in a local: the format engine scans every field width here, and a global
+  // counter would be stored back at every digit, since the text may alias it.
+  int16_t digits = scan_digits;
   for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p) {
     value =
         static_cast<uint16_t>(value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit));
-    ++scan_digits;
+    ++digits;
   }
+  scan_digits = digits;
   if (scan_digits == 0) scan_status |= kNoDigit;
   scan_end = p;
   const char* rest = p;
