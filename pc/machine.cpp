@@ -62,6 +62,8 @@ Machine::Machine(Host& host) : host_(host), memory_(bus::kMemoryBytes, 0) {
   dos_memory_ = std::make_unique<DosMemory>(*this);
   dos_ = std::make_unique<Dos>(*this);
   speaker_ = std::make_unique<Speaker>(*this);
+  for (int n = 0; n < 256; ++n)
+    start_vectors_[static_cast<size_t>(n)] = Vector(static_cast<uint8_t>(n));
 }
 
 Machine::~Machine() {

@@ -6,6 +6,7 @@
 // runs the native routine with the register block, the flags and the stack.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -106,6 +107,8 @@ class Machine {
 
   bus::FarPtr Vector(uint8_t number) const;
   void SetVector(uint8_t number, bus::FarPtr target);
+  // The vector as the BIOS and DOS had set it when the machine was built.
+  bus::FarPtr StartVector(uint8_t number) const { return start_vectors_[number]; }
 
   // Execution. Interrupt and CallIsr are what the program's INT and PUSHF/CALL FAR do;
   // Execute runs from cpu.cs:ip until a routine returns.
@@ -231,6 +234,7 @@ class Machine {
   // megabytes of empty handlers.
   std::vector<Port> ports_;
   std::map<uintptr_t, bus::FarPtr> program_routines_;
+  std::array<bus::FarPtr, 256> start_vectors_{};
   bus::ProgramLayout program_{};
   bus::FarPtr live_stack_{};
   uint16_t rom_next_ = 0;
