@@ -22,14 +22,20 @@ constexpr char kFltReminder[] = "See StrFmtFlts()";
 constexpr char kNullText[] = "(null)";
 
 // The n bytes at the cursor plus offset, little-endian; those beyond the block read as 0.
-uint64_t ReadLE(const StrFmtArgs& args, size_t offset, size_t n) {
+// The size is a constant, so that an argument wholly inside the block, as nearly every one
+// is, is read without a loop.
+template <size_t n>
+uint64_t ReadLE(const StrFmtArgs& args, size_t offset) {
   if (args.pos >= args.size) return 0;
   const size_t left = args.size - args.pos;
   if (offset >= left) return 0;
-  const size_t present = n < left - offset ? n : left - offset;
   const uint8_t* at = args.bytes + args.pos + offset;
   uint64_t bits = 0;
-  for (size_t i = 0; i < present; ++i) bits |= uint64_t{at[i]} << (8 * i);
+  if (left - offset >= n) {
+    for (size_t i = 0; i < n; ++i) bits |= uint64_t{at[i]} << (8 * i);
+  } else {
+    for (size_t i = 0; i < left - offset; ++i) bits |= uint64_t{at[i]} << (8 * i);
+  }
   return bits;
 }
 
@@ -67,15 +73,15 @@ void PutField(char* out, uint16_t bound, char prefix, const char* text, uint16_t
 }  // namespace
 
 uint16_t StrArgWord(const StrFmtArgs& args, size_t offset) {
-  return static_cast<uint16_t>(ReadLE(args, offset, 2));
+  return static_cast<uint16_t>(ReadLE<2>(args, offset));
 }
 
 uint32_t StrArgLong(const StrFmtArgs& args, size_t offset) {
-  return static_cast<uint32_t>(ReadLE(args, offset, 4));
+  return static_cast<uint32_t>(ReadLE<4>(args, offset));
 }
 
 double StrArgDouble(const StrFmtArgs& args, size_t offset) {
-  return std::bit_cast<double>(ReadLE(args, offset, 8));
+  return std::bit_cast<double>(ReadLE<8>(args, offset));
 }
 
 const char* StrArgText(const StrFmtArgs& args, size_t offset) {
