@@ -52,6 +52,33 @@ void PutLiteral(const char* text, size_t n) {
   run.remaining = static_cast<int16_t>(run.remaining - static_cast<int16_t>(n));
 }
 
+// Copies the format's text up to its next '%' or its end, as much of it as there is room
+// for. Returns the conversion after the '%', or null when the format ended or the room ran
+// out first. The text between conversions is short, and is copied as it is scanned: it
+// reads no further than `room` characters on. Only an output that lies ahead of the format
+// by no more than that, in the same buffer, could overwrite text not yet read; then the
+// text is found first and moved after.
+const char* PutLiteralText(const char* format) {
+  char* const out = run.out;
+  const auto room = static_cast<size_t>(run.remaining);
+  const auto to = reinterpret_cast<uintptr_t>(out);
+  const auto from = reinterpret_cast<uintptr_t>(format);
+  if (to > from && to - from <= room) {
+    const char* percent = std::strchr(format, '%');
+    if (percent == nullptr) {
+      PutLiteral(format, std::strlen(format));
+      return nullptr;
+    }
+    PutLiteral(format, static_cast<size_t>(percent - format));
+    return percent + 1;
+  }
+  size_t n = 0;
+  for (; n < room && format[n] != 0 && format[n] != '%'; ++n) out[n] = format[n];
+  run.out += n;
+  run.remaining = static_cast<int16_t>(run.remaining - static_cast<int16_t>(n));
+  return n < room && format[n] == '%' ? format + n + 1 : nullptr;
+}
+
 // Writes prefix (if not 0) and at most limit characters of text at out, the whole cut to
 // bound characters, and the zero.
 void PutField(char* out, uint16_t bound, char prefix, const char* text, uint16_t limit) {
@@ -124,14 +151,10 @@ char* StrFmtNV(char* dest, uint16_t size, const char* format, StrFmtArgs args) {
   run.conv = next_conv;
   next_conv = StrFmtStdConv;
   while (run.remaining > 0) {
-    const char* percent = std::strchr(format, '%');
-    if (percent == nullptr) break;
-    PutLiteral(format, static_cast<size_t>(percent - format));
-    format = percent + 1;
-    if (run.remaining == 0) break;
+    format = PutLiteralText(format);
+    if (format == nullptr || run.remaining == 0) break;
     StrFmtSpec(format, args);
   }
-  PutLiteral(format, std::strlen(format));
   *run.out = 0;
   run = outer;
   return dest;
