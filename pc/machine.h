@@ -8,11 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -127,9 +127,11 @@ class Machine {
   }
   // Pushes the words in turn, the first at the highest address, as that many Push calls do.
   // A run that stays clear of the heap's end and of the segment's wrap is written at once:
-  // a hooked interrupt pushes a dozen words each way.
-  void PushWords(bus::Cpu& cpu, std::span<const uint16_t> words) {
-    const size_t bytes = 2 * words.size();
+  // a hooked interrupt pushes a dozen words each way. The count is a constant, so that the
+  // words are stored without a loop.
+  template <size_t N>
+  void PushWords(bus::Cpu& cpu, const uint16_t (&words)[N]) {
+    constexpr size_t bytes = 2 * N;
     const bool crosses_heap = cpu.ss == program_.data_seg && cpu.sp >= program_.heap_end &&
                               cpu.sp - bytes < program_.heap_end;
     if (crosses_heap || cpu.sp < bytes) {
@@ -140,8 +142,8 @@ class Machine {
     uint8_t* p = bus::At(cpu.ss, cpu.sp) + bytes;
     for (uint16_t value : words) {
       p -= 2;
-      p[0] = bus::Lo(value);
-      p[1] = bus::Hi(value);
+      const uint8_t le[2] = {bus::Lo(value), bus::Hi(value)};
+      std::memcpy(p, le, 2);
     }
   }
   uint16_t Pop(bus::Cpu& cpu) {
@@ -151,8 +153,9 @@ class Machine {
   }
   // Pops into the words in turn, the first from the lowest address, as that many Pop calls
   // do; a run that stays clear of the segment's wrap is read at once.
-  void PopWords(bus::Cpu& cpu, std::span<uint16_t> words) {
-    const size_t bytes = 2 * words.size();
+  template <size_t N>
+  void PopWords(bus::Cpu& cpu, uint16_t (&words)[N]) {
+    constexpr size_t bytes = 2 * N;
     if (cpu.sp > 0x10000 - bytes) {
       for (uint16_t& value : words) value = Pop(cpu);
       return;
