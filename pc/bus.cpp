@@ -35,6 +35,8 @@ void SetStack(FarPtr ss_sp) { pc::Machine::Current().set_stack(ss_sp); }
 
 ProgramLayout Program() { return pc::Machine::Current().program(); }
 
+FarPtr StartVector(uint8_t number) { return pc::Machine::Current().StartVector(number); }
+
 void Fault(const char* message) { pc::Machine::Current().Fault(message); }
 
 std::span<const uint8_t, kHookEntryBytes> HookEntryCode() {

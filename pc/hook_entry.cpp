@@ -60,13 +60,12 @@ bus::Next HookEntry(Machine& machine, bus::Cpu& cpu) {
   machine.Execute(call);
   const uint16_t answer = call.r.ax;
 
-  // Back from the block, as the handler left it.
+  // Back from the block, as the handler left it, and the second flags word above it.
+  uint16_t back[10];
+  machine.PopWords(cpu, back);
   bus::Regs& out = cpu.r;
-  for (uint16_t* reg :
-       {&out.ax, &out.bx, &out.cx, &out.dx, &out.di, &out.si, &out.es, &out.ds, &out.bp}) {
-    *reg = machine.Pop(cpu);
-  }
-  const uint16_t second_flags = machine.Pop(cpu);
+  out = {back[0], back[1], back[2], back[3], back[4], back[5], back[6], back[7], back[8]};
+  const uint16_t second_flags = back[9];
   if ((second_flags & bus::kZero) == 0) {
     cpu.ss = bus::Peek16(s, kSavedSs);
     cpu.sp = bus::Peek16(s, kSavedSp);

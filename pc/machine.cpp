@@ -62,6 +62,8 @@ Machine::Machine(Host& host) : host_(host), memory_(bus::kMemoryBytes, 0) {
   dos_memory_ = std::make_unique<DosMemory>(*this);
   dos_ = std::make_unique<Dos>(*this);
   speaker_ = std::make_unique<Speaker>(*this);
+  for (int n = 0; n < 256; ++n)
+    start_vectors_[static_cast<size_t>(n)] = Vector(static_cast<uint8_t>(n));
 }
 
 Machine::~Machine() {
@@ -184,13 +186,17 @@ void Machine::SetVector(uint8_t number, bus::FarPtr target) {
   bus::Poke16(map::kVectorSeg, static_cast<uint16_t>(off + 2), target.seg);
 }
 
+// Every INT passes here two or three times: the message is built out of line, so that the
+// look-up itself keeps a small frame.
 const bus::Routine& Machine::RoutineAt(uint16_t seg, uint16_t off) {
   const uint8_t* p = bus::At(seg, off);
   const uint16_t index = bus::Word(p[3], p[2]);
-  if (p[0] != kMarker0 || p[1] != kMarker1 || index >= routine_at_.size()) {
-    Fault("the program jumped to " + Hex4(seg) + ":" + Hex4(off) + ", which holds no code");
-  }
+  if (p[0] != kMarker0 || p[1] != kMarker1 || index >= routine_at_.size()) NoCodeAt(seg, off);
   return *routine_at_[index];
+}
+
+void Machine::NoCodeAt(uint16_t seg, uint16_t off) {
+  Fault("the program jumped to " + Hex4(seg) + ":" + Hex4(off) + ", which holds no code");
 }
 
 void Machine::StackOverflow() { Fault("the program's stack overflowed into its heap"); }
@@ -214,9 +220,8 @@ uint16_t Machine::Enter(bus::FarPtr target, bus::Regs& regs) {
   cpu.ss = saved.seg;
   cpu.sp = saved.off;
   // The frame an INT or a PUSHF and CALL FAR leaves: flags, then the return address.
-  Push(cpu, cpu.flags);
-  Push(cpu, kReturnAddress.seg);
-  Push(cpu, kReturnAddress.off);
+  const uint16_t frame[] = {cpu.flags, kReturnAddress.seg, kReturnAddress.off};
+  PushWords(cpu, frame);
   cpu.cs = target.seg;
   cpu.ip = target.off;
   Execute(cpu);

@@ -6,12 +6,13 @@
 // runs the native routine with the register block, the flags and the stack.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -106,6 +107,8 @@ class Machine {
 
   bus::FarPtr Vector(uint8_t number) const;
   void SetVector(uint8_t number, bus::FarPtr target);
+  // The vector as the BIOS and DOS had set it when the machine was built.
+  bus::FarPtr StartVector(uint8_t number) const { return start_vectors_[number]; }
 
   // Execution. Interrupt and CallIsr are what the program's INT and PUSHF/CALL FAR do;
   // Execute runs from cpu.cs:ip until a routine returns.
@@ -124,9 +127,11 @@ class Machine {
   }
   // Pushes the words in turn, the first at the highest address, as that many Push calls do.
   // A run that stays clear of the heap's end and of the segment's wrap is written at once:
-  // a hooked interrupt pushes a dozen words each way.
-  void PushWords(bus::Cpu& cpu, std::span<const uint16_t> words) {
-    const size_t bytes = 2 * words.size();
+  // a hooked interrupt pushes a dozen words each way. The count is a constant, so that the
+  // words are stored without a loop.
+  template <size_t N>
+  void PushWords(bus::Cpu& cpu, const uint16_t (&words)[N]) {
+    constexpr size_t bytes = 2 * N;
     const bool crosses_heap = cpu.ss == program_.data_seg && cpu.sp >= program_.heap_end &&
                               cpu.sp - bytes < program_.heap_end;
     if (crosses_heap || cpu.sp < bytes) {
@@ -137,14 +142,30 @@ class Machine {
     uint8_t* p = bus::At(cpu.ss, cpu.sp) + bytes;
     for (uint16_t value : words) {
       p -= 2;
-      p[0] = bus::Lo(value);
-      p[1] = bus::Hi(value);
+      const uint8_t le[2] = {bus::Lo(value), bus::Hi(value)};
+      std::memcpy(p, le, 2);
     }
   }
   uint16_t Pop(bus::Cpu& cpu) {
     const uint16_t value = bus::Peek16(cpu.ss, cpu.sp);
     cpu.sp = static_cast<uint16_t>(cpu.sp + 2);
     return value;
+  }
+  // Pops into the words in turn, the first from the lowest address, as that many Pop calls
+  // do; a run that stays clear of the segment's wrap is read at once.
+  template <size_t N>
+  void PopWords(bus::Cpu& cpu, uint16_t (&words)[N]) {
+    constexpr size_t bytes = 2 * N;
+    if (cpu.sp > 0x10000 - bytes) {
+      for (uint16_t& value : words) value = Pop(cpu);
+      return;
+    }
+    const uint8_t* p = bus::At(cpu.ss, cpu.sp);
+    for (uint16_t& value : words) {
+      value = bus::Word(p[1], p[0]);
+      p += 2;
+    }
+    cpu.sp = static_cast<uint16_t>(cpu.sp + bytes);
   }
   bus::FarPtr stack() const { return live_stack_; }
   void set_stack(bus::FarPtr ss_sp) { live_stack_ = ss_sp; }
@@ -198,6 +219,7 @@ class Machine {
   };
 
   const bus::Routine& RoutineAt(uint16_t seg, uint16_t off);
+  [[noreturn]] void NoCodeAt(uint16_t seg, uint16_t off);
   const Port* FindPort(uint16_t port) const;
   [[noreturn]] void StackOverflow();
   uint64_t ClockSleepDeadline();
@@ -215,6 +237,7 @@ class Machine {
   // megabytes of empty handlers.
   std::vector<Port> ports_;
   std::map<uintptr_t, bus::FarPtr> program_routines_;
+  std::array<bus::FarPtr, 256> start_vectors_{};
   bus::ProgramLayout program_{};
   bus::FarPtr live_stack_{};
   uint16_t rom_next_ = 0;

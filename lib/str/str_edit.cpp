@@ -125,30 +125,32 @@ char* StrDelFront(char* s, int16_t n) {
   return s;
 }
 
+// Only whether the text is shorter than the width matters, and by how much, so it is counted
+// no further than the width. A field is a few characters: the text is moved and the pad laid
+// in one pass from the end, rather than by the C library's block moves and fills.
 char* StrJustify(char* s, int16_t width, int16_t justification, char pad) {
-  const int length = static_cast<int>(Length(s));
-  const int d = width - length;
-  if (d <= 0) return s;
-  const auto len = static_cast<size_t>(length);
-  const auto gap = static_cast<size_t>(d);
+  if (width <= 0) return s;
+  const auto w = static_cast<size_t>(width);
+  size_t len = 0;
+  while (len < w && s[len] != 0) ++len;
+  if (len == w) return s;
+  const size_t gap = w - len;
   switch (justification) {
     case 0:  // left
       std::memset(s + len, pad, gap);
       break;
     case 1:  // right
-      std::memmove(s + gap, s, len);
-      std::memset(s, pad, gap);
+      // From the end: each character is read before anything lands on it.
+      for (size_t i = w; i-- > 0;) s[i] = i >= gap ? s[i - gap] : pad;
       break;
     case 2: {  // centre: the smaller half on the left
       const size_t left = gap / 2;
-      std::memmove(s + left, s, len);
-      std::memset(s, pad, left);
-      std::memset(s + left + len, pad, gap - left);
+      for (size_t i = w; i-- > 0;) s[i] = i >= left && i < left + len ? s[i - left] : pad;
       break;
     }
     default:
       break;
   }
-  s[width] = 0;
+  s[w] = 0;
   return s;
 }

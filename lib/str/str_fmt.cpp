@@ -21,16 +21,21 @@ StrFmtFltFn flt_fn = nullptr;
 constexpr char kFltReminder[] = "See StrFmtFlts()";
 constexpr char kNullText[] = "(null)";
 
-uint8_t ByteAt(const StrFmtArgs& args, size_t offset, size_t i) {
+// The n bytes at the cursor plus offset, little-endian; those beyond the block read as 0.
+// The size is a constant, so that an argument wholly inside the block, as nearly every one
+// is, is read without a loop.
+template <size_t n>
+uint64_t ReadLE(const StrFmtArgs& args, size_t offset) {
   if (args.pos >= args.size) return 0;
   const size_t left = args.size - args.pos;
-  if (offset >= left || i >= left - offset) return 0;
-  return args.bytes[args.pos + offset + i];
-}
-
-uint64_t ReadLE(const StrFmtArgs& args, size_t offset, size_t n) {
+  if (offset >= left) return 0;
+  const uint8_t* at = args.bytes + args.pos + offset;
   uint64_t bits = 0;
-  for (size_t i = 0; i < n; ++i) bits |= uint64_t{ByteAt(args, offset, i)} << (8 * i);
+  if (left - offset >= n) {
+    for (size_t i = 0; i < n; ++i) bits |= uint64_t{at[i]} << (8 * i);
+  } else {
+    for (size_t i = 0; i < left - offset; ++i) bits |= uint64_t{at[i]} << (8 * i);
+  }
   return bits;
 }
 
@@ -47,27 +52,63 @@ void PutLiteral(const char* text, size_t n) {
   run.remaining = static_cast<int16_t>(run.remaining - static_cast<int16_t>(n));
 }
 
+// Copies the format's text up to its next '%' or its end, as much of it as there is room
+// for. Returns the conversion after the '%', or null when the format ended or the room ran
+// out first. The text between conversions is short, and is copied as it is scanned: it
+// reads no further than `room` characters on. Only an output that lies ahead of the format
+// by no more than that, in the same buffer, could overwrite text not yet read; then the
+// text is found first and moved after.
+const char* PutLiteralText(const char* format) {
+  char* const out = run.out;
+  const auto room = static_cast<size_t>(run.remaining);
+  const auto to = reinterpret_cast<uintptr_t>(out);
+  const auto from = reinterpret_cast<uintptr_t>(format);
+  if (to > from && to - from <= room) {
+    const char* percent = std::strchr(format, '%');
+    if (percent == nullptr) {
+      PutLiteral(format, std::strlen(format));
+      return nullptr;
+    }
+    PutLiteral(format, static_cast<size_t>(percent - format));
+    return percent + 1;
+  }
+  size_t n = 0;
+  for (; n < room && format[n] != 0 && format[n] != '%'; ++n) out[n] = format[n];
+  run.out += n;
+  run.remaining = static_cast<int16_t>(run.remaining - static_cast<int16_t>(n));
+  return n < room && format[n] == '%' ? format + n + 1 : nullptr;
+}
+
 // Writes prefix (if not 0) and at most limit characters of text at out, the whole cut to
 // bound characters, and the zero.
 void PutField(char* out, uint16_t bound, char prefix, const char* text, uint16_t limit) {
-  uint16_t n = 0;
-  if (prefix != 0 && n < bound) out[n++] = prefix;
-  for (uint16_t i = 0; i < limit && n < bound && text[i] != 0; ++i) out[n++] = text[i];
-  out[n] = 0;
+  size_t n = 0;
+  if (prefix != 0 && bound > 0) out[n++] = prefix;
+  // Byte by byte, reading each character only after the one before it is written: a string
+  // argument may lie in the destination itself.
+  char* const field = out + n;
+  const size_t most = limit < bound - n ? limit : bound - n;
+  size_t i = 0;
+  for (; i < most; ++i) {
+    const char c = text[i];
+    if (c == 0) break;
+    field[i] = c;
+  }
+  field[i] = 0;
 }
 
 }  // namespace
 
 uint16_t StrArgWord(const StrFmtArgs& args, size_t offset) {
-  return static_cast<uint16_t>(ReadLE(args, offset, 2));
+  return static_cast<uint16_t>(ReadLE<2>(args, offset));
 }
 
 uint32_t StrArgLong(const StrFmtArgs& args, size_t offset) {
-  return static_cast<uint32_t>(ReadLE(args, offset, 4));
+  return static_cast<uint32_t>(ReadLE<4>(args, offset));
 }
 
 double StrArgDouble(const StrFmtArgs& args, size_t offset) {
-  return std::bit_cast<double>(ReadLE(args, offset, 8));
+  return std::bit_cast<double>(ReadLE<8>(args, offset));
 }
 
 const char* StrArgText(const StrFmtArgs& args, size_t offset) {
@@ -110,14 +151,10 @@ char* StrFmtNV(char* dest, uint16_t size, const char* format, StrFmtArgs args) {
   run.conv = next_conv;
   next_conv = StrFmtStdConv;
   while (run.remaining > 0) {
-    const char* percent = std::strchr(format, '%');
-    if (percent == nullptr) break;
-    PutLiteral(format, static_cast<size_t>(percent - format));
-    format = percent + 1;
-    if (run.remaining == 0) break;
+    format = PutLiteralText(format);
+    if (format == nullptr || run.remaining == 0) break;
     StrFmtSpec(format, args);
   }
-  PutLiteral(format, std::strlen(format));
   *run.out = 0;
   run = outer;
   return dest;

@@ -24,21 +24,22 @@ int DigitValue(char c, int16_t base) {
 
 }  // namespace
 
+// The state is kept in locals and stored once at the end: the format engine scans every
+// field width here, and the text, being characters, may alias the globals, which would
+// otherwise be stored back at every step.
 int16_t StrScanInt(const char** cursor, int16_t base, int16_t is_signed) {
-  scan_digits = 0;
-  scan_status = 0;
   const char* p = *cursor;
   while (IsBlank(*p)) ++p;
 
+  int16_t digits = 0;
   bool negative = false;
   uint16_t value = 0;
   if (base == 16 && *p == '0') {
-    is_signed = 0;
     ++p;
     if (*p == 'x' || *p == 'X') {
       ++p;
     } else {
-      scan_digits = 1;
+      digits = 1;
     }
   } else if (is_signed != 0) {
     if (*p == '-') {
@@ -51,13 +52,15 @@ int16_t StrScanInt(const char** cursor, int16_t base, int16_t is_signed) {
   for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p) {
     value =
         static_cast<uint16_t>(value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit));
-    ++scan_digits;
+    ++digits;
   }
-  if (scan_digits == 0) scan_status |= kNoDigit;
-  scan_end = p;
+  int16_t status = digits == 0 ? kNoDigit : int16_t{0};
   const char* rest = p;
   while (IsBlank(*rest)) ++rest;
-  if (*rest == 0) scan_status |= kClean;
+  if (*rest == 0) status |= kClean;
+  scan_digits = digits;
+  scan_status = status;
+  scan_end = p;
   *cursor = p;
   if (negative) value = static_cast<uint16_t>(0u - value);
   return static_cast<int16_t>(value);

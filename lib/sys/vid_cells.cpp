@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint8_t kVideoInt = 0x10;
 constexpr uint8_t kVRetrace = 0x08;
+// The BIOS data area and the cursor word of page 0 in it (high byte row, low byte column).
+constexpr uint16_t kBiosDataSeg = 0x0040;
+constexpr uint16_t kPageZeroCursor = 0x0050;
 
 // The mask words of one run: 255 cells starting at bit 15 touch 17 words.
 constexpr unsigned kScratchWords = 17;
@@ -131,7 +134,18 @@ void VidPutCells(const uint16_t* cells, int16_t row, int16_t col, int16_t count,
   }
 }
 
-void VidSetCursorRaw(int16_t row, int16_t col) { SavedSetCursor(row, col); }
+// The print engine places the cursor after every run of text. While the saved vector is still
+// the one the BIOS set up, the call would reach the BIOS alone, and its function 02h for page
+// 0 does nothing but record the position in page 0's cursor word of its data area, from which
+// the adapter's cursor is shown: that word is written here, past the machine's entry and
+// dispatch. A vector that anything else took gets the real call.
+void VidSetCursorRaw(int16_t row, int16_t col) {
+  if (bus::FarPtr{VidBiosVectorSeg(), VidBiosVectorOff()} == bus::StartVector(kVideoInt)) {
+    bus::Poke16(kBiosDataSeg, kPageZeroCursor, bus::Word(Byte(row), Byte(col)));
+    return;
+  }
+  SavedSetCursor(row, col);
+}
 
 void VidGetCursorRaw(int16_t* row, int16_t* col) {
   const uint16_t dx = SavedGetCursor();

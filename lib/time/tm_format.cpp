@@ -62,8 +62,9 @@ void TmSetNames(int16_t which, const char* const* table) {
 void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, StrFmtArgs& args,
                int16_t /*precision*/, char /*sign*/) {
   if (size == 0) return;
-  const int16_t hour = Field(args, kAtHour);
-  const int16_t minute = Field(args, kAtMinute);
+  // Read only by the conversions that show them.
+  const auto hour = [&args] { return Field(args, kAtHour); };
+  const auto minute = [&args] { return Field(args, kAtMinute); };
   char number[8];
   char other[3] = {'%', conv, 0};
   const char* text = number;
@@ -75,11 +76,13 @@ void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, Str
     case 'D':
       StrFromInt(number, Field(args, kAtDay), 10);
       break;
-    case 'H':
-      StrFromInt(number, hour > 12 ? Sub16(hour, 12) : hour, 10);
+    case 'H': {
+      const int16_t h = hour();
+      StrFromInt(number, h > 12 ? Sub16(h, 12) : h, 10);
       break;
+    }
     case 'I':
-      StrFromInt(number, minute, 10);
+      StrFromInt(number, minute(), 10);
       break;
     case 'M': {
       // A month outside 1 to 12 can only come from arguments TmFormat did not make: it
@@ -92,11 +95,13 @@ void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, Str
       StrFromInt(number, Field(args, kAtMonth), 10);
       break;
     case 'P': {
+      const int16_t h = hour();
+      const int16_t m = minute();
       int index;
-      if (hour >= 12) {
-        index = hour == 12 && minute == 0 ? 2 : 3;
+      if (h >= 12) {
+        index = h == 12 && m == 0 ? 2 : 3;
       } else {
-        index = hour == 0 && minute == 0 ? 0 : 1;
+        index = h == 0 && m == 0 ? 0 : 1;
       }
       text = meridiem_words[index];
       break;
@@ -105,7 +110,7 @@ void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, Str
       StrFromInt(number, Field(args, kAtSecond), 10);
       break;
     case 'T':
-      StrFromInt(number, hour, 10);
+      StrFromInt(number, hour(), 10);
       break;
     case 'W':
       text = weekday_names[TmWeekday(static_cast<EpochSeconds>(StrArgLong(args, kAtTime)))];

@@ -145,26 +145,26 @@ uint16_t* ImgWrite(CellOp op, int16_t row, int16_t col, int16_t count, const cha
                    uint16_t attr) {
   uint16_t* const p = ImgRow(row) + col;
   const uint16_t high = static_cast<uint16_t>((attr & 0xFF) << 8);
-  for (int i = 0; i < count; ++i) {
-    switch (op) {
-      case CellRecolour:
-        p[i] = static_cast<uint16_t>((p[i] & 0x00FF) | high);
-        break;
-      case CellFillChars:
-        p[i] = WithChar(p[i], text[0]);
-        break;
-      case CellFillCells:
-        p[i] = WithChar(high, text[0]);
-        break;
-      case CellCopyChars:
-        p[i] = WithChar(p[i], text[i]);
-        break;
-      case CellCopyAttr:
-        p[i] = WithChar(high, text[i]);
-        break;
-      default:
-        break;
-    }
+  // One loop for each operation: every cell of a run takes the same one, and a choice per
+  // cell cost more than the cell.
+  switch (op) {
+    case CellRecolour:
+      for (int i = 0; i < count; ++i) p[i] = static_cast<uint16_t>((p[i] & 0x00FF) | high);
+      break;
+    case CellFillChars:
+      for (int i = 0; i < count; ++i) p[i] = WithChar(p[i], text[0]);
+      break;
+    case CellFillCells:
+      for (int i = 0; i < count; ++i) p[i] = WithChar(high, text[0]);
+      break;
+    case CellCopyChars:
+      for (int i = 0; i < count; ++i) p[i] = WithChar(p[i], text[i]);
+      break;
+    case CellCopyAttr:
+      for (int i = 0; i < count; ++i) p[i] = WithChar(high, text[i]);
+      break;
+    default:
+      break;
   }
   current->dirty = 1;
   return p;

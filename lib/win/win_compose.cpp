@@ -162,16 +162,19 @@ void WinPlaceCursor() {
   if (screen_on == 0 || tracking == 0 || w == nullptr) return;
   auto row = static_cast<int16_t>(w->top - w->view_row + w->cursor_row);
   auto col = static_cast<int16_t>(w->left - w->view_col + w->cursor_col);
-  if (WinCellVisible(row, col) == 0 && (w->flags & WinFollowCursor) != 0) {
+  // Asked again only after the view has moved: nothing else changes what it answers.
+  int16_t visible = WinCellVisible(row, col);
+  if (visible == 0 && (w->flags & WinFollowCursor) != 0) {
     const auto dy = static_cast<int16_t>(row - w->top >= w->height ? w->height / 2 : 0);
     const auto dx = static_cast<int16_t>(col - w->left >= w->width ? w->width / 2 : 0);
     if (dy != 0 || dx != 0) {
       WinMove(3, dy, dx);
       row = static_cast<int16_t>(w->top - w->view_row + w->cursor_row);
       col = static_cast<int16_t>(w->left - w->view_col + w->cursor_col);
+      visible = WinCellVisible(row, col);
     }
   }
-  if (WinCellVisible(row, col) == 0) {
+  if (visible == 0) {
     row = VidScreenRows();
     col = 0;
   }

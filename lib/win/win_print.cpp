@@ -110,8 +110,12 @@ uint8_t Code(char ch) { return static_cast<uint8_t>(ch); }
 // Up to n characters of text (fewer at its terminating zero), limited by the width.
 const char* TextRun(const char* text, int n) {
   while (ps.remaining > 0 && n > 0) {
+    // Every character of a print passes this test. The limit is kept in a local, which the
+    // text cannot alias, and no code is above it that is 0, so the terminator stops the
+    // run without a test of its own.
+    const uint8_t limit = ps.control_limit;
     int k = 0;
-    while (text[k] != 0 && Code(text[k]) > ps.control_limit) ++k;
+    while (Code(text[k]) > limit) ++k;
     if (k > 0) {
       if (k > n) k = n;
       if (k > ps.remaining) k = ps.remaining;

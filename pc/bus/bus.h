@@ -106,6 +106,10 @@ void SetStack(FarPtr ss_sp);
 
 ProgramLayout Program();
 
+// The vector as the machine's BIOS and DOS set it up before the program started. A vector
+// that still holds it reaches the machine's own service, and nothing the program installed.
+FarPtr StartVector(uint8_t number);
+
 // Stops the machine on a fault of the program that no real PC would survive (a stray
 // pointer handed to a service, say), with a message that says what happened.
 [[noreturn]] void Fault(const char* message);

@@ -115,6 +115,29 @@ TEST_F(StrFmtConversions, TheBoundCutsLiteralsAndFields) {
   EXPECT_STREQ(big.c_str(), "x7");
 }
 
+// The text between conversions is copied as it is read, unless the output lies just ahead
+// of it in the same buffer: a format inside its own destination reads as it always did.
+TEST_F(StrFmtConversions, AFormatInsideItsOwnDestinationReadsAsBefore) {
+  struct Case {
+    const char* what;
+    int dest, format;  // offsets into one buffer holding "ab%dcd-%d|xyz"
+    uint16_t size;
+    const char* want;  // the buffer from the destination on
+  };
+  const Case cases[] = {
+      {"in place", 0, 0, 20, "ab7cd-85|xyz"},
+      {"behind the format", 0, 3, 20, "dcd-7|xyz"},
+      {"one ahead", 1, 0, 20, "ab7"},
+      {"ahead, the room shorter than the gap", 6, 0, 4, "ab7"},
+      {"ahead beyond the room", 9, 0, 3, "ab"},
+  };
+  for (const Case& c : cases) {
+    char buffer[40] = "ab%dcd-%d|xyz";
+    StrFmtN(buffer + c.dest, c.size, buffer + c.format, S{7}, S{85});
+    EXPECT_STREQ(buffer + c.dest, c.want) << c.what;
+  }
+}
+
 TEST_F(StrFmtConversions, AFormatEndingInsideASpecificationWritesThePercent) {
   ExpectRows({
       {"bare", Fmt("a%"), "a%"},

@@ -70,4 +70,14 @@ TEST(NumberTextTest, FromIntegersInAnyBase) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// Decimals are written two digits at a time: every count of digits, odd and even, and the
+// values at each change of count.
+TEST(NumberTextTest, DecimalsOfEveryLength) {
+  char buf[40];
+  const uint32_t values[] = {0, 9, 10, 99, 100, 999, 1000, 10009, 100000, 4294967295u};
+  for (const uint32_t value : values) {
+    EXPECT_EQ(std::string(StrFromULong(buf, value, 10)), std::to_string(value));
+  }
+}
+
 }  // namespace

@@ -278,6 +278,20 @@ TEST_F(VidTest, RawCursorGoesPastAHookToPageZero) {
   EXPECT_TRUE(calls.empty());
 }
 
+// The raw cursor writes the BIOS's cursor word itself only while the saved vector is the
+// BIOS's own: a program that hooked 10h before the library started still sees the call.
+TEST_F(VidTest, RawCursorCallsAHookThatVidInitSaved) {
+  SyIsrHook(0x10, RecordAndPass);
+  VidInit();
+  calls.clear();
+  VidSetCursorRaw(7, 8);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].ax, 0x0200);
+  EXPECT_EQ(calls[0].bx, 0x0000);
+  EXPECT_EQ(calls[0].dx, 0x0708);
+  EXPECT_EQ(BiosCursor(0), std::make_pair(7, 8));
+}
+
 // The masked cell writer on every output method: a table of mask words, first bit and
 // count, and which of the run's cells reach the screen ('#') or stay as they were ('.').
 struct MaskRun {
