@@ -76,7 +76,8 @@ TEST_F(SysTest, LongJmpOfZeroResumesWithOneButRecordsZero) {
 }
 
 TEST_F(SysTest, NestedTrapsResumeInnermostFirst) {
-  std::vector<int> log;
+  // Locals changed between a setjmp and its longjmp keep their values only when volatile.
+  volatile int inner_seen = 0;
   volatile int outer_code = 0;
   if (setjmp(SyTrap()) == 0) {
     volatile int inner_code = 0;
@@ -85,13 +86,13 @@ TEST_F(SysTest, NestedTrapsResumeInnermostFirst) {
     } else {
       inner_code = SyErrGet();
     }
-    log.push_back(int{inner_code});
+    inner_seen = inner_code;
     SyLongJmp(-6);  // the inner record is gone: this reaches the outer trap
   } else {
     outer_code = SyErrGet();
   }
-  log.push_back(int{outer_code});
-  EXPECT_EQ(log, (std::vector<int>{-5, -6}));
+  EXPECT_EQ(inner_seen, -5);
+  EXPECT_EQ(outer_code, -6);
   SyErrSet(3);
   SyUntrap();  // empty: nothing changes
   EXPECT_EQ(SyErrGet(), 3);
