@@ -110,13 +110,18 @@ void AlsaSpeaker::Start() {
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);
+  // The device opens while the program starts; the first tone waits for it if need be.
+  open_by_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMs);
   thread_ = std::thread([this] { Run(); });
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  // A device opens or fails within milliseconds; waiting for that tells the first tones
-  // whether to ring the bell instead. A device that takes longer opens meanwhile.
-  std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, std::chrono::milliseconds(kOpenWaitMs),
-                 [&] { return state_ != State::kOpening; });
+}
+
+AlsaSpeaker::State AlsaSpeaker::state() {
+  if (state_ == State::kOpening && thread_.joinable()) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_until(lock, open_by_, [&] { return state_ != State::kOpening; });
+  }
+  return state_.load();
 }
 
 void AlsaSpeaker::Stop() {

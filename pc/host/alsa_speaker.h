@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -36,8 +37,11 @@ class AlsaSpeaker {
 
   // The speaker sounds `frequency_hz` (0: silence) from monotonic time `at_ns` on.
   void Tone(double frequency_hz, uint64_t at_ns);
-  // kFailed once no device could be opened: tones are then not heard.
-  State state() const { return state_.load(); }
+  // kFailed once no device could be opened: tones are then not heard. A device opens or
+  // fails within milliseconds; while it is still opening this waits for it, up to a bound
+  // from Start, so that the first tone knows whether to ring the bell instead. A device that
+  // takes longer counts as opening meanwhile.
+  State state();
 
  private:
   struct Change {
@@ -53,6 +57,7 @@ class AlsaSpeaker {
   std::deque<Change> changes_;  // guarded by mutex_
   bool stopping_ = false;       // guarded by mutex_
   std::atomic<State> state_{State::kOpening};
+  std::chrono::steady_clock::time_point open_by_{};
 };
 
 }  // namespace pc
