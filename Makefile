@@ -8,20 +8,21 @@
 #                                tty-clock (bench/terminal_figures.pl, FIGURE_SECONDS=30)
 #   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
 #   make screenshot              docs/screen.svg: the start-up screen at a fixed instant
+#   make accuracy                docs/accuracy.md and .svg: the panels against ERFA, 1902-2037
 #
 # Each target first makes sure the Debian packages it needs are installed: as root it
 # installs the missing ones, otherwise it prints the apt-get line to run.
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev \
             libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux faketime \
-            ncurses-term
+            ncurses-term liberfa-dev
 ARGS ?= 8 149.62 0
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
 CMAKE_FLAGS := $(if $(CI),-DORX_WERROR=ON,)
 
-.PHONY: all deps build run test sanitize bench clang fuzz screenshot clean
+.PHONY: all deps build run test sanitize bench clang fuzz screenshot accuracy clean
 
 all: build
 
@@ -79,6 +80,13 @@ fuzz: deps
 # printed for the README's code block.
 screenshot: build
 	./build/main/orrerix_screenshot docs/screen.svg
+
+# The panels' astronomy against ERFA's, every day from 1902 to 2037; the test suite builds
+# the same comparison, which is why liberfa-dev is among the packages of every target.
+accuracy: deps
+	cmake --preset default $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset default -j $(JOBS) --target orrerix_accuracy
+	./build/tools/accuracy/orrerix_accuracy docs/accuracy.md docs/accuracy.svg
 
 clean:
 	rm -rf build build-sanitize build-clang build-fuzz
