@@ -80,11 +80,8 @@ TEST(AccuracyReferenceTest, WrongReferencesMoveTheDifferencesByWhatTheMistakeIsW
   for (const Date& d : kDates) {
     const ReferenceModel sound;
     const acc::Difference right = acc::Compare(d.year, d.month, d.day, d.hour, sound);
-    const double jd = acc::AtUniversalTime(d.year, d.month, d.day, d.hour, sound).ut1_whole +
-                      acc::AtUniversalTime(d.year, d.month, d.day, d.hour, sound).ut1_part;
-    const double distance_au =
-        acc::ApparentSun(acc::AtUniversalTime(d.year, d.month, d.day, d.hour, sound), sound)
-            .distance_au;
+    const acc::TimeScales t = acc::AtUniversalTime(d.year, d.month, d.day, d.hour, sound);
+    const double distance_au = acc::ApparentSun(t, sound).distance_au;
 
     // TT taken as UT puts the reference's Sun Delta T earlier, so the panel's lead grows by
     // the Sun's motion in Delta T (its rate is within 3.5 % of the mean); the sidereal times
@@ -92,7 +89,7 @@ TEST(AccuracyReferenceTest, WrongReferencesMoveTheDifferencesByWhatTheMistakeIsW
     ReferenceModel no_delta_t;
     no_delta_t.terrestrial_time = false;
     const acc::Difference ut = acc::Compare(d.year, d.month, d.day, d.hour, no_delta_t);
-    const double sun_moves = acc::DeltaTSeconds(jd) * kMeanSunArcsecPerSecond;
+    const double sun_moves = acc::DeltaTSeconds(t.ut1_whole + t.ut1_part) * kMeanSunArcsecPerSecond;
     EXPECT_NEAR(ut.value[acc::kLongitude] - right.value[acc::kLongitude], sun_moves,
                 0.035 * std::fabs(sun_moves) + 0.01)
         << d.year;
