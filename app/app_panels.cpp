@@ -62,7 +62,7 @@ void UniversalTimePanel(int16_t month, int16_t day, int16_t year, int16_t hour, 
   const double jd =
       GmtOffsetHours / 24.0 + AstCalToJd(month, day, year, AstHmsToHours(hour, minute, second));
   const CivilTime u = UniversalSplit(month, day, year, hour, minute, second, GmtOffsetHours);
-  PrintTimeText(TmMake(u.year, u.month, u.day, u.hour, u.minute, second), jd);
+  PrintTimeText(TmMake(u.year, u.month, u.day, u.hour, u.minute, u.second), jd);
 }
 
 void SiderealPanel(int16_t month, int16_t day, int16_t year, int16_t hour, int16_t minute,

@@ -4,23 +4,29 @@
 
 #include "arith.h"
 #include "ast.h"
+#include "tm.h"
 
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 // An offset typed in decimal hours is not exact in binary ("0.1" is a hair above or below
-// 360 seconds once multiplied): a sum this close below a whole second is taken as that
-// second. A microsecond is far above the rounding error of the sum and far below anything
-// the panel shows.
-constexpr double kSecondTolerance = 1e-6;
+// 360 seconds once multiplied): the sum is rounded to the microsecond before its whole
+// seconds are taken. A microsecond is far above the rounding error of the sum and far below
+// anything the panel shows, and a sum that truly lies a microsecond short of a second stays
+// short of it.
+constexpr double kMicrosPerSecond = 1e6;
 
 }  // namespace
 
 CivilTime UniversalSplit(int16_t month, int16_t day, int16_t year, int16_t hour, int16_t minute,
                          int16_t second, double offset_hours) {
+  // The date and time as the local panel reads them, out-of-range fields carried as there.
+  TmSplit(TmMake(year, month, day, hour, minute, second), &year, &month, &day, &hour, &minute,
+          &second);
   CivilTime t{};
   const double local = (hour * 3600.0 + minute * 60.0) + second;
-  const double sum = std::floor(local + offset_hours * 3600.0 + kSecondTolerance);
+  const double sum =
+      std::floor(std::round((local + offset_hours * 3600.0) * kMicrosPerSecond) / kMicrosPerSecond);
   const double days = std::floor(sum / kSecondsPerDay);
   const double of_day = sum - days * kSecondsPerDay;
   if (!std::isfinite(sum) || std::fabs(days) > 1e6) {

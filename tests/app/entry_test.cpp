@@ -26,6 +26,17 @@ std::vector<std::string> FieldTexts(const Screen& s) {
 // The local panel's time and date rows.
 std::string LocalTime(const Screen& s) { return s.Text(9, 12, 8); }
 std::string LocalDate(const Screen& s) { return s.Text(10, 12, 17); }
+// The universal panel's, beside it.
+std::string UniversalTime(const Screen& s) { return s.Text(9, 48, 8); }
+std::string UniversalDate(const Screen& s) { return s.Text(10, 48, 17); }
+
+// F2, the fields typed, Esc, and the menu's screen with the panels for that instant.
+void EnterAndSnapshot(pc::HeadlessHost& host, const char* typed) {
+  host.Key(kF2, kGap);
+  host.Type(typed, kGap);
+  host.Key(kEsc);
+  Snapshot(host, kGap);
+}
 
 TEST(UserEntryTest, StartsFromTheClockThenFromTheLastEntry) {
   AppScript s;
@@ -150,20 +161,11 @@ TEST(UserEntryTest, CarriesEachPartIntoTheNext) {
   };
   AppScript s;
   s.script = [&cases](pc::HeadlessHost& host) {
-    for (const Case& c : cases) {
-      host.Key(kF2, kGap);
-      host.Type(c.typed, kGap);
-      host.Key(kEsc);
-      Snapshot(host, kGap);
-    }
+    for (const Case& c : cases) EnterAndSnapshot(host, c.typed);
     // February 30 is passed on: its Julian date is that of 2 March.
-    host.Key(kF2, kGap);
-    host.Type(
-        "023019901200"
-        "00",
-        kGap);
-    host.Key(kEsc);
-    Snapshot(host, kGap);
+    EnterAndSnapshot(host,
+                     "023019901200"
+                     "00");
     Exit(host);
   };
   const AppRun run = RunApp(s);
@@ -174,6 +176,44 @@ TEST(UserEntryTest, CarriesEachPartIntoTheNext) {
         << cases[i].typed;
   }
   EXPECT_EQ(run.shots.back().Text(12, 18, 14), "2447953.000000");
+  EXPECT_EQ(run.status, 0);
+}
+
+// Fields the entry passes on out of range: the universal panel shows the date and time the
+// local panel reads from them, moved by the offset of 8 hours.
+TEST(UserEntryTest, UniversalPanelMovesTheLocalPanelsReading) {
+  struct Case {
+    const char* typed;
+    const char* local_time;
+    const char* local_date;
+    const char* universal_time;
+    const char* universal_date;
+  } cases[] = {
+      {"000019901200"
+       "-5",
+       "11:59:55", "December 31, 1989", "19:59:55", "December 31, 1989"},
+      {"-115199020000"
+       "0",
+       "20:00:00", "January 15, 1990", "04:00:00", "January 16, 1990"},
+      {"123130002000"
+       "00",
+       "20:00:00", "December 31, 1970", "04:00:00", "January  1, 1971"},  // read as 1970
+  };
+  AppScript s;
+  s.script = [&cases](pc::HeadlessHost& host) {
+    for (const Case& c : cases) EnterAndSnapshot(host, c.typed);
+    Exit(host);
+  };
+  const AppRun run = RunApp(s);
+  ASSERT_EQ(run.shots.size(), std::size(cases)) << run.fault << run.err;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Screen& shot = run.shots[i];
+    const Case& c = cases[i];
+    EXPECT_EQ(LocalTime(shot), c.local_time) << c.typed;
+    EXPECT_THAT(LocalDate(shot), ::testing::StartsWith(c.local_date)) << c.typed;
+    EXPECT_EQ(UniversalTime(shot), c.universal_time) << c.typed;
+    EXPECT_THAT(UniversalDate(shot), ::testing::StartsWith(c.universal_date)) << c.typed;
+  }
   EXPECT_EQ(run.status, 0);
 }
 
