@@ -1,7 +1,9 @@
 # ORRERIX: a thin layer over CMake presets.
 #
-#   make run ARGS="8 149.62 0"   build and run the program
-#   make test                    build and run the whole suite
+#   make run ARGS="8 149.62 0"   build the program alone and run it
+#   make test                    build everything and run the whole suite
+#   make deb                     build/orrerix_<version>_<arch>.deb (CPack): the stripped
+#                                program, its manual page, copyright and changelog
 #   make sanitize                the suite under the address and undefined-behaviour sanitizers
 #   make clang                   the suite built with clang
 #   make bench                   the benchmarks, then the real-terminal figures beside
@@ -22,7 +24,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
 CMAKE_FLAGS := $(if $(CI),-DORX_WERROR=ON,)
 
-.PHONY: all deps build run test sanitize bench clang fuzz screenshot accuracy clean
+.PHONY: all deps configure build run test deb sanitize bench clang fuzz screenshot accuracy clean
 
 all: build
 
@@ -43,15 +45,25 @@ deps:
 	  fi; \
 	fi
 
-build: deps
+configure: deps
 	cmake --preset default $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# The program alone: the tests, benchmarks and fuzz replays are left to `make test`.
+run: configure
+	cmake --build --preset default -j $(JOBS) --target orrerix
 	./build/orrerix $(ARGS)
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# dpkg-shlibdeps (dpkg-dev) reads the package's dependencies from the binary.
+deb: PACKAGES += dpkg-dev
+deb: configure
+	cmake --build --preset default -j $(JOBS) --target orrerix
+	cd build && cpack
 
 sanitize: deps
 	cmake --preset sanitize $(CMAKE_FLAGS) >/dev/null
