@@ -1,4 +1,5 @@
 # One check of the build and the install (CHECK: run, install or deb); see CMakeLists.txt.
+cmake_minimum_required(VERSION 3.25)
 function(run_or_fail)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 0)
