@@ -90,7 +90,8 @@ fuzz: deps
 
 # The README's picture, drawn from the headless host's screen; the same screen as text is
 # printed for the README's code block.
-screenshot: build
+screenshot: configure
+	cmake --build --preset default -j $(JOBS) --target orrerix_screenshot
 	./build/main/orrerix_screenshot docs/screen.svg
 
 # The panels' astronomy against ERFA's, every day from 1902 to 2037; the test suite builds

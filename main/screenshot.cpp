@@ -5,9 +5,11 @@
 // to standard output as text.
 //
 //   orrerix_screenshot docs/screen.svg
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "cp437.h"
 #include "headless.h"
@@ -42,21 +44,43 @@ std::string Svg(const pc::HeadlessHost& host) {
                 kCols * kCellW, kRows * kCellH, kCols * kCellW, kRows * kCellH);
   svg += buf;
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
-  // Backgrounds: one rectangle per run of a colour along a row. Bit 7 is blink, so the
-  // background has three bits.
+  // Backgrounds: one path per colour, its rectangles the colour's runs along the rows, a run
+  // that repeats the one above it lengthening that rectangle. Rectangles of one colour that
+  // meet do so inside one shape, and the edges are crisp: a picture scaled by a fraction
+  // (1.37, or a fractional device pixel ratio) would otherwise blend each run's edge with
+  // the black below and show a dark seam between rows. Bit 7 is blink, so the background
+  // has three bits.
+  struct Run {
+    int col, end, row, rows;
+  };
+  std::vector<Run> runs[8];
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols;) {
       const int bg = (host.Cell(row, col) >> 12) & 7;
       int end = col;
       while (end < kCols && ((host.Cell(row, end) >> 12) & 7) == bg) ++end;
-      if (bg != 0) {
-        std::snprintf(buf, sizeof buf,
-                      "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
-                      col * kCellW, row * kCellH, (end - col) * kCellW, kCellH, kPalette[bg]);
-        svg += buf;
+      auto above = std::find_if(runs[bg].begin(), runs[bg].end(), [&](const Run& r) {
+        return r.col == col && r.end == end && r.row + r.rows == row;
+      });
+      if (above != runs[bg].end()) {
+        ++above->rows;
+      } else {
+        runs[bg].push_back({col, end, row, 1});
       }
       col = end;
     }
+  }
+  for (int bg = 1; bg < 8; ++bg) {
+    if (runs[bg].empty()) continue;
+    svg += "<path shape-rendering=\"crispEdges\" fill=\"";
+    svg += kPalette[bg];
+    svg += "\" d=\"";
+    for (const Run& r : runs[bg]) {
+      std::snprintf(buf, sizeof buf, "M%d %dh%dv%dh-%dz", r.col * kCellW, r.row * kCellH,
+                    (r.end - r.col) * kCellW, r.rows * kCellH, (r.end - r.col) * kCellW);
+      svg += buf;
+    }
+    svg += "\"/>\n";
   }
   std::snprintf(buf, sizeof buf,
                 "<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" "
