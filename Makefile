@@ -17,7 +17,7 @@
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev \
             libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux faketime \
-            ncurses-term liberfa-dev
+            ncurses-term liberfa-dev dpkg-dev
 ARGS ?= 8 149.62 0
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -56,11 +56,12 @@ run: configure
 	cmake --build --preset default -j $(JOBS) --target orrerix
 	./build/orrerix $(ARGS)
 
+# The suite's package check asks lintian too.
+test: PACKAGES += lintian
 test: build
 	ctest --preset default -j $(JOBS)
 
-# dpkg-shlibdeps (dpkg-dev) reads the package's dependencies from the binary.
-deb: PACKAGES += dpkg-dev
+# CPack's package, its dependencies read from the binary by dpkg-shlibdeps (dpkg-dev).
 deb: configure
 	cmake --build --preset default -j $(JOBS) --target orrerix
 	cd build && cpack

@@ -49,7 +49,7 @@ elseif(CHECK STREQUAL "install")
   endforeach()
 elseif(CHECK STREQUAL "deb")
   if(NOT DPKG_DEB)
-    message("skipped: no dpkg-deb")  # the test's skip expression
+    message("skipped: no dpkg-deb or dpkg-shlibdeps")  # the test's skip expression
     return()
   endif()
   run_or_fail(cpack --config ${BUILD}/CPackConfig.cmake -B ${scratch})
