@@ -184,9 +184,12 @@ my @tty_phases = second_phases('tty', $c0, $c1);
 figure('tty-clock seconds: largest offset (ms)', sprintf('%.1f', max_abs(@tty_phases)), '(reference)');
 
 # Key latency through a control-mode client, in the menu: F10 (the prompt) and n (the menu
-# again), each answered by a frame.
+# again), each answered by a frame. A program that reads keys once a cycle answers after the
+# rest of its cycle: a key sent a fixed time after the last answer would land at the same
+# point of every cycle (tty-clock's 750 ms), so each gap is longer by a share of $spread
+# seconds, the shares spread evenly over it (steps of the golden ratio).
 sub latencies {
-  my ($name, @sequence) = @_;
+  my ($name, $spread, @sequence) = @_;
   open(my $ctl, '|-', join(' ', @tmux) . " -C attach -t $name >/dev/null") or die;
   $ctl->autoflush(1);
   sleep 0.3;
@@ -202,7 +205,8 @@ sub latencies {
         sleep 0.0005 unless defined $answer;
       }
       push @ms, defined $answer ? ($answer->[0] - $sent) / 1e6 : 2000;
-      sleep 0.25;  # past the tone and the flush that start the menu
+      my $share = $i * 0.6180339887 - int($i * 0.6180339887);
+      sleep 0.25 + $share * $spread;  # past the tone and the flush that start the menu
     }
   }
   close $ctl;
@@ -211,15 +215,15 @@ sub latencies {
 tmux('send-keys', '-t', 'orx', 'Escape');
 wait_for('orx', 'Real Time Clock') or die "no menu after the clock\n";
 sleep 0.5;
-my @orx_keys = latencies('orx', 'F10', 'n');
+my @orx_keys = latencies('orx', 0, 'F10', 'n');
 my @f10 = @orx_keys[grep { $_ % 2 == 0 } 0 .. $#orx_keys];
 my @n = @orx_keys[grep { $_ % 2 == 1 } 0 .. $#orx_keys];
 figure('key F10 answered: median (ms)', sprintf('%.2f', median(@f10)), '<= 10');
 figure('key F10 answered: slowest (ms)', sprintf('%.2f', max_abs(@f10)), '<= 10');
 figure('key n answered: median (ms)', sprintf('%.2f', median(@n)), '<= 10');
 figure('key n answered: slowest (ms)', sprintf('%.2f', max_abs(@n)), '<= 10');
-$keys = 5;
-my @tty_keys = latencies('tty', 'b');
+$keys = 15;
+my @tty_keys = latencies('tty', 1.0, 'b');  # a second's cycle
 figure('tty-clock key answered: median (ms)', sprintf('%.1f', median(@tty_keys)), '(reference)');
 
 figure('peak RSS (kB)', peak_rss_kb($orx), '<= 8192');
