@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bus.h"
-#include "host.h"
+#include "host_interface.h"
 
 namespace pc {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "host.h"
+#include "host_interface.h"
 
 namespace pc {
 

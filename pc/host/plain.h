@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fd_stdin.h"
-#include "host.h"
+#include "host_interface.h"
 
 namespace pc {
 

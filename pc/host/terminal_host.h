@@ -14,7 +14,7 @@
 #include "cell_style.h"
 #include "clock.h"
 #include "fd_stdin.h"
-#include "host.h"
+#include "host_interface.h"
 #include "key_input.h"
 #include "screen_state.h"
 #include "screen_writer.h"
