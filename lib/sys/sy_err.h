@@ -26,8 +26,6 @@ void SyCheckSig(const void* record, uint16_t signature);
 void* SyAlloc(uint16_t size);
 void* SyTryAlloc(uint16_t size);
 void SyFree(void* block);
-// Bytes the heap could still hand out in one block (for tests and diagnostics).
-uint16_t SyHeapLargest();
 
 // Traps. Arm one with
 //     if (setjmp(SyTrap()) == 0) { ...guarded...; SyUntrap(); } else { ...SyErrGet()... }

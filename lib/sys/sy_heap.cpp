@@ -100,17 +100,3 @@ void SyFree(void* block) {
   }
   HeaderAt(p)->state = kFree;
 }
-
-uint16_t SyHeapLargest() {
-  const Heap heap = TheHeap();
-  uint32_t largest = 0;
-  for (uint8_t* p = heap.begin; p < heap.end;) {
-    BlockHeader* block = HeaderAt(p);
-    if (block->state == kFree) {
-      JoinFollowing(block, heap);
-      if (block->size - kHeader > largest) largest = block->size - kHeader;
-    }
-    p += block->size;
-  }
-  return static_cast<uint16_t>(largest > 0xFFFF ? 0xFFFF : largest);
-}

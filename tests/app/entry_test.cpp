@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "app_run.h"
+#include "heap_largest.h"
 #include "kb.h"
 #include "sy_err.h"
 

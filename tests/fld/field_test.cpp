@@ -1,5 +1,6 @@
 // Field records: creation, showing, text, width, release and the ready-made filters.
 #include "fld_fixture.h"
+#include "heap_largest.h"
 #include "sy_err.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "heap_largest.h"
 #include "sys_fixture.h"
 #include "trapped.h"
 
