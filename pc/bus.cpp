@@ -39,9 +39,9 @@ FarPtr StartVector(uint8_t number) { return pc::Machine::Current().StartVector(n
 
 void Fault(const char* message) { pc::Machine::Current().Fault(message); }
 
-std::span<const uint8_t, kHookEntryBytes> HookEntryCode() {
+std::span<const uint8_t, stub::kEntryBytes> HookEntryCode() {
   // The hook entry's marker, then INT 3 bytes: nothing behind the marker is ever run.
-  static std::array<uint8_t, kHookEntryBytes> code;
+  static std::array<uint8_t, stub::kEntryBytes> code;
   code.fill(0xCC);
   const uint16_t index = pc::Machine::Current().hook_entry_index();
   code[0] = pc::kMarker0;

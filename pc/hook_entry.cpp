@@ -5,17 +5,7 @@
 namespace pc {
 namespace {
 
-// Header words of a stub, by offset from S:0.
-constexpr uint16_t kDataSeg = 0;
-constexpr uint16_t kSavedSp = 2;
-constexpr uint16_t kSavedSs = 4;
-constexpr uint16_t kPrivateSp = 6;
-constexpr uint16_t kPrivateSs = 8;
-constexpr uint16_t kPrevOff = 10;
-constexpr uint16_t kPrevSeg = 12;
-constexpr uint16_t kHandlerOff = 14;
-constexpr uint16_t kHandlerSeg = 16;
-constexpr uint16_t kEntry = 18;
+using namespace bus::stub;
 
 // The handler's return address: inside the stub, behind the entry code's marker.
 constexpr uint16_t kHandlerReturn = kEntry + 4;

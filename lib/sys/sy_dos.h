@@ -34,7 +34,7 @@ struct IsrHook {
   uint16_t vector;      // interrupt number (low byte)
   uint16_t stack;       // data-segment offset of the private stack block
   uint16_t stack_size;  // its size in bytes
-  uint16_t code;        // data-segment offset of the 140-byte stub block
+  uint16_t code;        // data-segment offset of the stub's block (SyIsrStubSize bytes)
   uint16_t prev_off;    // the vector before the hook
   uint16_t prev_seg;
 };

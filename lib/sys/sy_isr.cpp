@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kStubBlock = 140;
-constexpr uint16_t kStubEntry = 18;
 uint16_t stack_size = 1024;
 
 // A handler is called far, with the block's offset as its one argument above the return
@@ -28,22 +26,23 @@ uint16_t SyFuncSeg(SyIsrFn fn) { return FarAddressOf(fn).seg; }
 uint16_t SyFuncOff(SyIsrFn fn) { return FarAddressOf(fn).off; }
 
 uint16_t SyIsrStackSize(uint16_t bytes) { return stack_size = bytes; }
-uint16_t SyIsrStubSize() { return kStubBlock; }
-uint16_t SyIsrStubEntry() { return kStubEntry; }
+uint16_t SyIsrStubSize() { return bus::stub::kBlockBytes; }
+uint16_t SyIsrStubEntry() { return bus::stub::kEntry; }
 
 uint16_t SyIsrBuildStub(void* code, void* stack, uint16_t size, uint16_t prev_off,
                         uint16_t prev_seg, uint16_t handler_off, uint16_t handler_seg) {
   const uint16_t ds = SyDataSeg();
   const uint16_t s = static_cast<uint16_t>(ds + (SyPtrOff(code) + 15) / 16);
-  bus::Poke16(s, 0, ds);
-  bus::Poke16(s, 6, static_cast<uint16_t>(SyPtrOff(stack) + size));
-  bus::Poke16(s, 8, ds);
-  bus::Poke16(s, 10, prev_off);
-  bus::Poke16(s, 12, prev_seg);
-  bus::Poke16(s, 14, handler_off);
-  bus::Poke16(s, 16, handler_seg);
+  using namespace bus::stub;
+  bus::Poke16(s, kDataSeg, ds);
+  bus::Poke16(s, kPrivateSp, static_cast<uint16_t>(SyPtrOff(stack) + size));
+  bus::Poke16(s, kPrivateSs, ds);
+  bus::Poke16(s, kPrevOff, prev_off);
+  bus::Poke16(s, kPrevSeg, prev_seg);
+  bus::Poke16(s, kHandlerOff, handler_off);
+  bus::Poke16(s, kHandlerSeg, handler_seg);
   const auto entry = bus::HookEntryCode();
-  FarPut(s, kStubEntry, entry.data(), static_cast<uint16_t>(entry.size()));
+  FarPut(s, kEntry, entry.data(), entry.size());
   return s;
 }
 

@@ -114,9 +114,26 @@ FarPtr StartVector(uint8_t number);
 // pointer handed to a service, say), with a message that says what happened.
 [[noreturn]] void Fault(const char* message);
 
-// Entry code for an interrupt hook stub: the bytes that follow the stub's nine header
-// words. Reaching them runs the machine's hook entry, which reads those words.
-inline constexpr size_t kHookEntryBytes = 107;
-std::span<const uint8_t, kHookEntryBytes> HookEntryCode();
+// An interrupt hook stub, at S:0 of a paragraph of the program heap: nine header words that
+// the library writes, then the entry code, where the vector points. Reaching the entry code
+// runs the machine's hook entry, which reads the words.
+namespace stub {
+inline constexpr uint16_t kDataSeg = 0;  // the handler's DS and ES
+inline constexpr uint16_t kSavedSp = 2;  // the interrupted stack, while the private one is in use
+inline constexpr uint16_t kSavedSs = 4;
+inline constexpr uint16_t kPrivateSp = 6;  // the top of the hook's own stack
+inline constexpr uint16_t kPrivateSs = 8;
+inline constexpr uint16_t kPrevOff = 10;  // the vector as it was before the hook
+inline constexpr uint16_t kPrevSeg = 12;
+inline constexpr uint16_t kHandlerOff = 14;
+inline constexpr uint16_t kHandlerSeg = 16;
+inline constexpr uint16_t kEntry = 18;  // the entry code, behind the last header word
+static_assert(kEntry == kHandlerSeg + 2);
+inline constexpr uint16_t kEntryBytes = 107;
+// The heap block that holds a stub: the entry code's end, and up to 15 bytes before S:0 to
+// reach a paragraph boundary.
+inline constexpr uint16_t kBlockBytes = kEntry + kEntryBytes + 15;
+}  // namespace stub
+std::span<const uint8_t, stub::kEntryBytes> HookEntryCode();
 
 }  // namespace bus
