@@ -13,6 +13,7 @@
 #include "hook_entry.h"
 #include "memory_map.h"
 #include "speaker.h"
+#include "text_page.h"
 
 namespace pc {
 namespace {
@@ -307,20 +308,13 @@ uint64_t Machine::ClockSleepDeadline() {
   const bool first = idle_screen_.empty();  // nothing to compare with yet
   if (first) idle_screen_.resize(kWatchedBytes);
   const uint8_t* data = memory_.data() + kVideoDataAt;
-  const bool mono = memory_[kVideoDataAt] == 7;
-  const uint32_t page_at = (uint32_t{mono ? map::kMonoTextSeg : map::kColourTextSeg} << 4) +
-                           (bus::Word(data[bda::kPageStart + 1 - bda::kVideoMode],
-                                      data[bda::kPageStart - bda::kVideoMode]) &
-                            (kPageMax - 1));
-  const uint32_t page_size = std::min<uint32_t>(
-      bus::Word(data[bda::kPageSize + 1 - bda::kVideoMode], data[bda::kPageSize - bda::kVideoMode]),
-      kPageMax);
+  const MemoryRange page = ShownPage(memory_.data()).Bytes();
   const bool same =
       !idle_out_ && !first && std::memcmp(idle_screen_.data(), data, kVideoDataSize) == 0 &&
-      std::memcmp(idle_screen_.data() + kVideoDataSize, memory_.data() + page_at, page_size) == 0;
+      std::memcmp(idle_screen_.data() + kVideoDataSize, memory_.data() + page.at, page.size) == 0;
   if (!same) {
     std::memcpy(idle_screen_.data(), data, kVideoDataSize);
-    std::memcpy(idle_screen_.data() + kVideoDataSize, memory_.data() + page_at, page_size);
+    std::memcpy(idle_screen_.data() + kVideoDataSize, memory_.data() + page.at, page.size);
   }
   const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
   if (first || idle_retrace_ || (!same && !second_starts)) {

@@ -1,12 +1,11 @@
 #include "headless.h"
 
-#include "bios_data.h"
 #include "bios_keyboard.h"
 #include "bus.h"
 #include "clock.h"
 #include "machine.h"
-#include "memory_map.h"
 #include "pc_keys.h"
+#include "text_page.h"
 
 namespace pc {
 namespace {
@@ -101,21 +100,19 @@ void HeadlessHost::ScreenUpdate(Machine&, bool) { ++screen_updates_; }
 void HeadlessHost::SpeakerTone(double frequency_hz) { tones_.push_back({now_us_, frequency_hz}); }
 
 uint16_t HeadlessHost::Cell(int row, int col) const {
-  const bool mono = bus::Peek8(map::kBiosDataSeg, bda::kVideoMode) == 7;
-  const uint16_t seg = mono ? map::kMonoTextSeg : map::kColourTextSeg;
-  return bus::Peek16(seg, static_cast<uint16_t>((row * 80 + col) * 2));
+  return ShownPage(bus::Memory()).Cell(row, col);
 }
 
 std::string HeadlessHost::Row(int row) const {
-  std::string text(80, ' ');
-  for (int col = 0; col < 80; ++col)
+  std::string text(kScreenMaxCols, ' ');
+  for (int col = 0; col < kScreenMaxCols; ++col)
     text[static_cast<size_t>(col)] = static_cast<char>(bus::Lo(Cell(row, col)));
   return text;
 }
 
 std::string HeadlessHost::ScreenText() const {
   std::string text;
-  for (int row = 0; row < 25; ++row) {
+  for (int row = 0; row < kScreenRows; ++row) {
     std::string line = Row(row);
     line.erase(line.find_last_not_of(std::string(" \0", 2)) + 1);
     if (row > 0) text += '\n';

@@ -40,9 +40,10 @@ class HeadlessHost : public Host {
   // Standard input: the console unless bytes are given, which then stand for a file or pipe.
   void SetStdin(std::string bytes);
 
-  // The screen, from video memory of the current mode.
+  // The screen as the adapter shows it (ShownPage): the current page of the current mode,
+  // cells past the mode's columns 0.
   uint16_t Cell(int row, int col) const;
-  std::string Row(int row) const;  // the 80 characters, code page 437 bytes as they are
+  std::string Row(int row) const;  // 80 characters, code page 437 bytes as they are
   std::string ScreenText() const;  // all 25 rows, trailing blanks cut, joined with '\n'
   int screen_updates() const { return screen_updates_; }
 

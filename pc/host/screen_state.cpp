@@ -18,22 +18,13 @@ uint16_t Word(const uint8_t* memory, uint32_t at) {
 }  // namespace
 
 void ReadScreen(const uint8_t* memory, ScreenState& out) {
-  out.mode = Byte(memory, kBda + bda::kVideoMode);
-  out.text = out.mode <= 3 || out.mode == 7;
-  out.cols = Word(memory, kBda + bda::kColumns) <= 40 ? 40 : 80;
-  const uint32_t seg = out.mono() ? map::kMonoTextSeg : map::kColourTextSeg;
-  // Addresses wrap inside the adapter's memory, 4 KB monochrome and 16 KB colour, as its
-  // address lines do.
-  const uint32_t wrap = out.mono() ? 0x0FFF : 0x3FFF;
-  const uint32_t page = Word(memory, kBda + bda::kPageStart);
+  const TextPage page = ShownPage(memory);
+  out.mode = page.mode;
+  out.text = page.text;
+  out.cols = page.cols;
   for (int row = 0; row < kScreenRows; ++row) {
     for (int col = 0; col < kScreenMaxCols; ++col) {
-      uint16_t cell = 0;
-      if (out.text && col < out.cols) {
-        const uint32_t off = (page + static_cast<uint32_t>((row * out.cols + col) * 2)) & wrap;
-        cell = Word(memory, (seg << 4) + off);
-      }
-      out.cells[static_cast<size_t>(row * kScreenMaxCols + col)] = cell;
+      out.cells[static_cast<size_t>(row * kScreenMaxCols + col)] = page.Cell(row, col);
     }
   }
   const uint8_t active = Byte(memory, kBda + bda::kActivePage) & 7;

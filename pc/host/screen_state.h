@@ -1,15 +1,14 @@
 // What the PC's screen shows, read where the BIOS keeps it: the video mode, columns, active
-// page and cursor in the BIOS data area, the cells in text video memory.
+// page and cursor in the BIOS data area, the cells in text video memory (through ShownPage).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace pc {
+#include "text_page.h"
 
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenMaxCols = 80;
+namespace pc {
 
 // How the terminal draws the hardware cursor.
 enum class CursorLook : uint8_t { kHidden, kUnderline, kBlock };

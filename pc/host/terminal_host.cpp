@@ -16,6 +16,7 @@
 #include "machine.h"
 #include "memory_map.h"
 #include "term_probe.h"
+#include "text_page.h"
 
 namespace pc {
 namespace {
@@ -42,18 +43,6 @@ constexpr uint64_t kKeyPollGapNs = 1'000'000;
 constexpr uint32_t kBdaAt = uint32_t{map::kBiosDataSeg} << 4;
 constexpr uint32_t kVideoAt = kBdaAt + bda::kVideoMode,
                    kVideoSize = bda::kRows + 1 - bda::kVideoMode;
-struct MemoryRange {
-  uint32_t at, size;
-};
-MemoryRange TextPage(const uint8_t* memory) {
-  if (memory[kBdaAt + bda::kVideoMode] == 7) return {uint32_t{map::kMonoTextSeg} << 4, 0x1000};
-  const uint32_t colour = uint32_t{map::kColourTextSeg} << 4;
-  const uint32_t page =
-      (memory[kBdaAt + bda::kPageStart] | uint32_t{memory[kBdaAt + bda::kPageStart + 1]} << 8) &
-      0x3FFFu;
-  const uint32_t size = kScreenRows * kScreenMaxCols * 2;
-  return page + size <= 0x4000 ? MemoryRange{colour + page, size} : MemoryRange{colour, 0x4000};
-}
 
 std::string NoticeText(int rows, int cols, int need_cols) {
   char text[96];
@@ -164,12 +153,12 @@ bool TerminalHost::ShownUnchanged(const uint8_t* memory) const {
     return false;
   }
   // The same data area names the same page.
-  const MemoryRange page = TextPage(memory);
+  const MemoryRange page = ShownPage(memory).Bytes();
   return std::memcmp(shown_.data() + kVideoSize, memory + page.at, page.size) == 0;
 }
 
 void TerminalHost::RememberShown(const uint8_t* memory) {
-  const MemoryRange page = TextPage(memory);
+  const MemoryRange page = ShownPage(memory).Bytes();
   shown_.assign(memory + kVideoAt, memory + kVideoAt + kVideoSize);
   shown_.insert(shown_.end(), memory + page.at, memory + page.at + page.size);
 }

@@ -12,6 +12,8 @@
 #include "bus.h"
 #include "machine_fixture.h"
 #include "memory_map.h"
+#include "screen_state.h"
+#include "text_page.h"
 
 namespace {
 
@@ -137,7 +139,49 @@ TEST_F(Int10Test, SelectPageMovesTheDisplayedPageWithinTheMode) {
   SetCursor(2, 1, 1);
   Int10(0x0941, 0x021E, 1);
   EXPECT_EQ(bus::Peek16(kText, 0x2000 + (80 + 1) * 2), 0x1E41);
-  EXPECT_EQ(host.Cell(1, 1), 0x0720);
+  EXPECT_EQ(bus::Peek16(kText, (80 + 1) * 2), 0x0720);
+}
+
+// The screen is read where the adapter shows it: on the page the BIOS selected, as many
+// columns to a row as the mode has. The headless host, the terminal's screen state and the
+// bytes a frame is compared by all read it so.
+TEST_F(Int10Test, EveryReaderSeesTheShownPageInTheModesColumns) {
+  struct Case {
+    uint8_t mode, page;
+    int cols;
+  } const cases[] = {{3, 0, 80}, {3, 2, 80}, {1, 0, 40}, {1, 7, 40}, {0, 3, 40}};
+  for (const Case& c : cases) {
+    const std::string where = "mode " + std::to_string(c.mode) + " page " + std::to_string(c.page);
+    Int10(c.mode);
+    Int10(static_cast<uint16_t>(0x0500 | c.page));
+    if (c.page != 0) {
+      SetCursor(0, 3, 0);
+      Teletype("xy", 0);  // on a page not shown
+    }
+    SetCursor(c.page, 3, 0);
+    Teletype("AB", c.page);
+    SetCursor(c.page, 24, c.cols - 1);
+    Int10(0x0A5A, static_cast<uint16_t>(c.page << 8), 1);  // the last cell, cursor left there
+
+    EXPECT_EQ(Chars(3, 0, 3), "AB ") << where;
+    EXPECT_EQ(host.Cell(24, c.cols - 1), 0x075A) << where;
+    if (c.cols < 80) {
+      EXPECT_EQ(host.Cell(3, c.cols), 0) << where;
+    }
+    pc::ScreenState screen;
+    pc::ReadScreen(bus::Memory(), screen);
+    EXPECT_EQ(screen.cols, c.cols) << where;
+    for (int row = 0; row < pc::kScreenRows; ++row) {
+      for (int col = 0; col < pc::kScreenMaxCols; ++col) {
+        ASSERT_EQ(screen.cell(row, col), host.Cell(row, col)) << where << " " << row << "," << col;
+      }
+    }
+    const pc::MemoryRange bytes = pc::ShownPage(bus::Memory()).Bytes();
+    const uint32_t first =
+        bus::Linear(kText, static_cast<uint16_t>(c.page * (c.cols == 40 ? 0x800 : 0x1000)));
+    EXPECT_EQ(bytes.at, first) << where;
+    EXPECT_EQ(bytes.size, static_cast<uint32_t>(pc::kScreenRows * c.cols * 2)) << where;
+  }
 }
 
 TEST_F(Int10Test, VideoStateLeavesBlAndCxAlone) {

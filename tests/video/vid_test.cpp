@@ -446,8 +446,8 @@ TEST_F(VidTest, BiosWriteAppliesEachCellOp) {
     Int10(0x0200, 0, 0, 0x1405);
     calls.clear();
     VidBiosWrite(c.op, 3, 10, c.count, c.text, 0x1E);
-    for (int i = 0; i < 6; ++i) {
-      const uint16_t cell = host.Cell(3, 10 + i);
+    for (int i = 0; i < 6; ++i) {  // page 0, behind the page shown
+      const uint16_t cell = bus::Peek16(VidColourSeg, static_cast<uint16_t>((3 * 80 + 10 + i) * 2));
       EXPECT_EQ(bus::Lo(cell), c.chars[i]) << "op " << c.op << " cell " << i;
       EXPECT_EQ(bus::Hi(cell), c.attrs[i] == 'y' ? 0x1E : 0x07) << "op " << c.op << " cell " << i;
     }

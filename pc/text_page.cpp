@@ -1,0 +1,44 @@
+#include "text_page.h"
+
+#include "bios_data.h"
+#include "memory_map.h"
+
+namespace pc {
+namespace {
+
+constexpr uint32_t kBda = uint32_t{map::kBiosDataSeg} << 4;
+// The adapters' text memory: 4 KB on the monochrome one, 16 KB on a colour one.
+constexpr uint32_t kMonoBytes = 0x1000;
+constexpr uint32_t kColourBytes = 0x4000;
+
+uint16_t Word(const uint8_t* memory, uint32_t at) {
+  return static_cast<uint16_t>(memory[at] | memory[at + 1] << 8);
+}
+
+}  // namespace
+
+TextPage ShownPage(const uint8_t* memory) {
+  TextPage page;
+  page.memory = memory;
+  page.mode = memory[kBda + bda::kVideoMode];
+  page.text = page.mode <= 3 || page.mode == 7;
+  page.cols = Word(memory, kBda + bda::kColumns) <= 40 ? 40 : 80;
+  page.base = uint32_t{page.mono() ? map::kMonoTextSeg : map::kColourTextSeg} << 4;
+  page.wrap = (page.mono() ? kMonoBytes : kColourBytes) - 1;
+  page.start = Word(memory, kBda + bda::kPageStart) & page.wrap;
+  return page;
+}
+
+uint16_t TextPage::Cell(int row, int col) const {
+  if (!text || col >= cols) return 0;
+  const uint32_t off = (start + static_cast<uint32_t>((row * cols + col) * 2)) & wrap;
+  return Word(memory, base + off);
+}
+
+MemoryRange TextPage::Bytes() const {
+  const uint32_t size = static_cast<uint32_t>(kScreenRows * cols * 2);
+  if (start + size <= wrap + 1) return {base + start, size};
+  return {base, wrap + 1};
+}
+
+}  // namespace pc
