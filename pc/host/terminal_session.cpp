@@ -5,10 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "screen_text.h"
@@ -17,9 +17,12 @@ namespace pc {
 namespace {
 
 // Everything a signal handler touches lives here, in plain storage: handlers may call
-// only async-signal-safe functions, so the bytes they send are prepared beforehand.
+// only async-signal-safe functions, so the bytes they send are prepared beforehand. Each
+// string is kept whole, however long terminfo made it (a cut one would leave half an
+// escape sequence on the way out), in a block taken when the session is made and given
+// back only when no handler of it is left to read it.
 struct Bytes {
-  char data[512];
+  char* data = nullptr;
   size_t size = 0;
 };
 
@@ -47,9 +50,16 @@ constexpr int kAllSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
 struct sigaction saved_actions[std::size(kAllSignals)];
 bool installed[std::size(kAllSignals)];
 
+void Release(Bytes& bytes) {
+  delete[] bytes.data;
+  bytes = {};
+}
+
 void Put(Bytes& into, std::string_view bytes) {
-  into.size = std::min(bytes.size(), sizeof into.data);
-  std::memcpy(into.data, bytes.data(), into.size);
+  Release(into);
+  into.data = new char[bytes.size()];
+  into.size = bytes.size();
+  if (into.size > 0) std::memcpy(into.data, bytes.data(), into.size);
 }
 
 void WriteAll(int fd, const char* data, size_t size) {
@@ -219,6 +229,9 @@ TerminalSession::~TerminalSession() {
   }
   close(fd_);
   g.fd = -1;
+  for (Bytes* bytes : {&g.setup, &g.restore_head, &g.shape_reset, &g.restore_tail}) {
+    Release(*bytes);
+  }
 }
 
 void TerminalSession::Start(const unsigned char* memory) {

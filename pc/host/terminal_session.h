@@ -24,7 +24,8 @@ class TerminalSession {
 
   // `setup`: the bytes that give the program the screen; `restore_head` and
   // `restore_tail`: those that give it back, with `shape_reset` between them once the
-  // program has changed the cursor's shape. Takes over `fd`.
+  // program has changed the cursor's shape. Each is kept whole, however long, for the
+  // signal handlers to send. Takes over `fd`.
   TerminalSession(int fd, std::string_view setup, std::string_view restore_head,
                   std::string_view shape_reset, std::string_view restore_tail);
   ~TerminalSession();

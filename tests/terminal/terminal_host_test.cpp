@@ -234,7 +234,8 @@ void BlockCursorThenWait() {
 // The terminal is given back with the same bytes on the orderly way out and from the
 // handler of a signal that ends the program: attributes and character set off, the
 // cursor's shape reset once the program has shaped it (and only then), the cursor shown
-// and the alternate screen cleared and left. They are the last bytes the terminal gets.
+// and the alternate screen cleared and left. They are the last bytes the terminal gets,
+// whole however long the terminal's strings are.
 TEST(TerminalHost, TheWayOutResetsTheCursorShapeOnceTheProgramShapedIt) {
   pc::TermCaps shapes = pc::test::FakeCaps(true);
   shapes.enter_screen = "\x1B[?1049h";
@@ -242,15 +243,26 @@ TEST(TerminalHost, TheWayOutResetsTheCursorShapeOnceTheProgramShapedIt) {
   pc::TermCaps no_shapes = shapes;
   no_shapes.cursor_block.clear();
   no_shapes.cursor_underline.clear();
+  // Strings longer than any real terminal's, on the way in and on the way out.
+  std::string padding;
+  for (int n = 0; n < 300; ++n) padding += "\x1B[0m";
+  pc::TermCaps long_strings = shapes;
+  long_strings.enter_screen = "\x1B[?1049h" + padding + "\x1B[?1h";
+  long_strings.exit_screen = padding + "\x1B[?1049l";
+  const std::string restore = "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[2J\x1B[?1049l";
   const struct {
     const char* name;
     const pc::TermCaps& caps;
     int signal;  // sent once the R is shown; 0: a key is typed, and the program ends
-    const char* restore;
+    std::string restore;
   } cases[] = {
-      {"key", shapes, 0, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[2J\x1B[?1049l"},
-      {"SIGTERM", shapes, SIGTERM, "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[2J\x1B[?1049l"},
+      {"key", shapes, 0, restore},
+      {"SIGTERM", shapes, SIGTERM, restore},
       {"no shapes", no_shapes, 0, "\x1B[0m\x1B(B\x1B[?25h\x1B[2J\x1B[?1049l"},
+      {"long strings", long_strings, 0,
+       "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[2J" + padding + "\x1B[?1049l"},
+      {"long strings, SIGTERM", long_strings, SIGTERM,
+       "\x1B[0m\x1B(B\x1B[0 q\x1B[?25h\x1B[2J" + padding + "\x1B[?1049l"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,12 +281,12 @@ TEST(TerminalHost, TheWayOutResetsTheCursorShapeOnceTheProgramShapedIt) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal);
     }
     const std::string& out = child.out();
-    const std::string restore = c.restore;
-    ASSERT_GE(out.size(), restore.size());
-    EXPECT_EQ(out.substr(out.size() - restore.size()), restore)
+    ASSERT_GE(out.size(), c.restore.size());
+    EXPECT_EQ(out.substr(out.size() - c.restore.size()), c.restore)
         << testing::PrintToString(out.substr(out.size() > 60 ? out.size() - 60 : 0));
-    const std::string before = out.substr(0, out.size() - restore.size());
+    const std::string before = out.substr(0, out.size() - c.restore.size());
     EXPECT_EQ(before.find("\x1B[0 q"), std::string::npos) << "a reset before the way out";
+    EXPECT_EQ(out.find(c.caps.enter_screen), 0u) << "the setup, whole, first";
   }
 }
 
