@@ -156,8 +156,8 @@ void WinPlaceCursor();
 int16_t WinCellVisible(int16_t row, int16_t col);
 void WinOrigin(int16_t* row, int16_t* col);
 
-// Operation 0 move to, 1 move by, 2 view to, 3 view by, 4 size to, 5 size by. Returns bit 1
-// when a value had to be clamped, bit 2 when the window changed and was redrawn.
+// Operation 0 move to, 1 move by, 2 view to, 3 view by, 4 size to, 5 size by. Returns 1
+// when a value had to be clamped, plus 2 when the window changed and was redrawn.
 int16_t WinMove(int16_t op, int16_t dy, int16_t dx);
 
 // The keyboard filter that moves and sizes the current window by the 23 keys of the table.
