@@ -8,7 +8,7 @@ namespace {
 using namespace bus::stub;
 
 // The handler's return address: inside the stub, behind the entry code's marker.
-constexpr uint16_t kHandlerReturn = kEntry + 4;
+constexpr uint16_t kHandlerReturn = kEntry + kMarkerBytes;
 
 }  // namespace
 

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
+#include "dos_clock.h"
+
 namespace pc {
 
 class Machine;
 
-// The timer's input clock.
-inline constexpr double kPitHz = 1193182.0;
+// The timer's input clock, for dividing into tones.
+inline constexpr double kPitHz = static_cast<double>(kPitClockHz);
 
 class Speaker {
  public:

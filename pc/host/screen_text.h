@@ -31,7 +31,7 @@ void PrintScreenText(const unsigned char* memory, bool ascii, int fd);
 // pipe nobody reads must not hold up. Safe in a signal handler.
 void PrintScreenTextNoWait(const unsigned char* memory, bool ascii, int fd);
 
-// The rows in UTF-8, one string each, without the line ends.
+// The rows of that text in UTF-8, one string each, without the line ends.
 std::vector<std::string> ScreenRowsUtf8(Machine& machine);
 
 }  // namespace pc

@@ -10,7 +10,7 @@
 
 inline std::string tty_text;
 
-// Teletype (0Eh) characters as text; write-character calls (09h) as the attribute seen.
+// Teletype (0Eh) characters as text. Every call ends here (answer 0): none reaches the BIOS.
 inline uint16_t RecordVideo(RegBlock* regs) {
   if (bus::Hi(regs->ax) == 0x0E) tty_text += static_cast<char>(bus::Lo(regs->ax));
   return 0;
