@@ -40,7 +40,10 @@ void ShowPanels(int16_t month, int16_t day, int16_t year, int16_t hour, int16_t 
 // The menu loop; never returns (the process ends in ExitProgram).
 void MainMenu();
 void ClockLoop();
-[[noreturn]] void ExitProgram();
+// The orderly exit, ending the process with `status`: 0 after F10 and Y, kArgumentErrorStatus
+// after an argument's error screen, so that a script can tell a run that failed.
+inline constexpr int16_t kArgumentErrorStatus = 2;
+[[noreturn]] void ExitProgram(int16_t status = 0);
 
 // Six fields over the local time panel; the values typed, carried into range.
 void UserTimeEntry(int16_t* month, int16_t* day, int16_t* year, int16_t* hour, int16_t* minute,

@@ -93,7 +93,7 @@ void MainMenu() {
   }
 }
 
-void ExitProgram() {
+void ExitProgram(int16_t status) {
   WinShow(BackdropWindow);  // to the top, over every other window
   WinSelect(BackdropWindow);
   WinPrintAt(10, 10, 3, "Exiting Program.  Please Standby.");
@@ -110,5 +110,5 @@ void ExitProgram() {
   WinSysTerm();
   VidClear();  // now the physical screen, cursor home
   KbFlush();
-  SyExit(0);
+  SyExit(status);
 }

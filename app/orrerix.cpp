@@ -49,6 +49,7 @@ constexpr ScreenLine kMethodScreen[] = {
 // The key is only waited for: the flush at the end of the exit discards it, so it reaches
 // nothing else. KbHit asks standard input while it has bytes; the keyboard BIOS is asked as
 // well, so that a key on the keyboard ends the screen also once redirected input has run dry.
+// The run failed, and its status says so.
 template <size_t N>
 [[noreturn]] void ErrorScreen(const ScreenLine (&lines)[N]) {
   WinSelect(WhoopsWindow);
@@ -56,7 +57,7 @@ template <size_t N>
   VidClear();
   for (const ScreenLine& line : lines) WinPrintAt(line.row, line.col, line.slot, line.text);
   while (KbHit() == 0 && KbReadyBios() == 0) {}
-  ExitProgram();
+  ExitProgram(kArgumentErrorStatus);
 }
 
 }  // namespace

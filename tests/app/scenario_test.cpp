@@ -288,7 +288,7 @@ TEST(ErrorScreenTest, ShowsTheFirstFailureAndLeavesOnAnyKey) {
       }
     }
     EXPECT_EQ(shot.Find("PROGRAM MENU"), -1) << name;
-    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.status, 2) << name;  // a failed run, unlike F10 and Y
     EXPECT_EQ(run.final_screen.All(), std::string(24, '\n')) << name;
     EXPECT_EQ(run.TonesOf(kMenuToneHz), 0) << name;  // the menu was never entered
   }

@@ -114,7 +114,7 @@ TEST_F(Program, ErrorScreenLeavesOnAKeyWithTheTerminalRestored) {
   ASSERT_TRUE(WaitForRow(2, "Syntax: ORRERIX [gmt offset] [longitude] [bios]")) << pane->last();
   EXPECT_NE(Row(pane->Capture(), 0).find(" WHOOPS WINDOW "), std::string::npos) << pane->last();
   pane->Type("x");
-  EXPECT_EQ(Status(), 0);
+  EXPECT_EQ(Status(), 2);
   ExpectTerminalRestored();
 }
 

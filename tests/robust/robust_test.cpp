@@ -241,17 +241,19 @@ void PrintTo(const CommandLine& c, std::ostream* os) { *os << c.name; }
 
 class HostileCommandLine : public Robust, public ::testing::WithParamInterface<CommandLine> {};
 
-TEST_P(HostileCommandLine, GivesTheStartUpScreenAndExitsWithZeroAfterAKey) {
+// The start-up screen exits with 0 through the menu, an error screen with 2 after its key.
+TEST_P(HostileCommandLine, GivesTheStartUpRulesScreenAndItsStatusAfterAKey) {
   Start(GetParam().words);
   ASSERT_TRUE(pane->WaitForText(GetParam().shown)) << pane->last();
   if (std::string(GetParam().shown) == kMain) {
     ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
-  } else {
-    ASSERT_TRUE(pane->WaitForText("Press any key to exit")) << pane->last();
-    pane->Type("k");
-    ASSERT_TRUE(Eventually([&] { return !Alive(); })) << pane->last();
+    ExpectCleanEnd(0);
+    return;
   }
-  ExpectCleanEnd(0);
+  ASSERT_TRUE(pane->WaitForText("Press any key to exit")) << pane->last();
+  pane->Type("k");
+  ASSERT_TRUE(Eventually([&] { return !Alive(); })) << pane->last();
+  ExpectCleanEnd(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileCommandLine, ::testing::ValuesIn(HostileCommandLines()),
