@@ -37,10 +37,11 @@ int RunProgram(const std::vector<std::string>& words, const std::function<void()
   }
   PlainHost plain;
   Machine machine(plain);
+  plain.Attach(machine.memory());
   machine.SetCommandLine(words);
   const RunResult result = machine.Run(program);
   std::fflush(stdout);
-  PrintScreenText(machine.memory(), !LocaleIsUtf8(), STDOUT_FILENO);
+  PrintScreenText(plain.ScreenToPrint(machine.memory()), !LocaleIsUtf8(), STDOUT_FILENO);
   return Report(result);
 }
 

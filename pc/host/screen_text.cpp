@@ -53,25 +53,37 @@ void WriteText(int fd, const char* text, size_t size, int wait_ms) {
   if (wait_ms >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
 }
 
-void Print(const unsigned char* memory, bool ascii, int fd, int wait_ms) {
-  ScreenState screen;
-  ReadScreen(memory, screen);
+void Print(const ScreenState& screen, bool ascii, int fd, int wait_ms) {
   char text[kScreenTextMax];
   const size_t size = FormatScreenText(screen, ascii, text, sizeof text);
   WriteText(fd, text, size, wait_ms);
 }
 
+bool BlankRow(const ScreenState& screen, int row) {
+  for (int col = 0; col < screen.cols; ++col) {
+    if (!BlankCell(screen.cell(row, col))) return false;
+  }
+  return true;
+}
+
+void Print(const unsigned char* memory, bool ascii, int fd, int wait_ms) {
+  ScreenState screen;
+  ReadScreen(memory, screen);
+  Print(screen, ascii, fd, wait_ms);
+}
+
 }  // namespace
+
+bool ScreenTextEmpty(const ScreenState& screen) {
+  for (int row = 0; row < kScreenRows; ++row) {
+    if (!BlankRow(screen, row)) return false;
+  }
+  return true;
+}
 
 size_t FormatScreenText(const ScreenState& screen, bool ascii, char* out, size_t room) {
   int rows = kScreenRows;
-  const auto blank_row = [&screen](int row) {
-    for (int col = 0; col < screen.cols; ++col) {
-      if (!BlankCell(screen.cell(row, col))) return false;
-    }
-    return true;
-  };
-  while (rows > 0 && blank_row(rows - 1)) --rows;
+  while (rows > 0 && BlankRow(screen, rows - 1)) --rows;
   size_t size = 0;
   for (int row = 0; row < rows; ++row) {
     int end = screen.cols;
@@ -91,6 +103,10 @@ size_t FormatScreenText(const ScreenState& screen, bool ascii, char* out, size_t
 
 void PrintScreenText(const unsigned char* memory, bool ascii, int fd) {
   Print(memory, ascii, fd, -1);
+}
+
+void PrintScreenText(const ScreenState& screen, bool ascii, int fd) {
+  Print(screen, ascii, fd, -1);
 }
 
 void PrintScreenTextNoWait(const unsigned char* memory, bool ascii, int fd) {

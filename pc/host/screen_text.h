@@ -22,9 +22,13 @@ inline constexpr size_t kScreenTextMax = kScreenRows * (kScreenMaxCols * 3 + 1);
 // `room`). Allocates nothing, so a signal handler may call it.
 size_t FormatScreenText(const ScreenState& screen, bool ascii, char* out, size_t room);
 
-// Writes that text of the screen in `memory` to `fd`, waiting for the reader as long as
-// it takes. Safe in a signal handler.
+// Whether that text is empty: every cell of the screen shows a blank.
+bool ScreenTextEmpty(const ScreenState& screen);
+
+// Writes that text of the screen in `memory` (or of `screen`) to `fd`, waiting for the
+// reader as long as it takes. Safe in a signal handler.
 void PrintScreenText(const unsigned char* memory, bool ascii, int fd);
+void PrintScreenText(const ScreenState& screen, bool ascii, int fd);
 
 // The same, without ever blocking: what the descriptor does not take at once, or within a
 // short grace for a reader that is catching up, is dropped. For the way out, which a full
