@@ -81,6 +81,15 @@ void CarryIntoRange(int16_t* month, int16_t* day, int16_t* year, int16_t* hour, 
   }
 }
 
+// The keypad's grey + and - come with the scan codes that tell them from the top row's keys,
+// and so as key codes of their own that no field types; they type their characters here, as
+// a user expects of them in a field of numbers.
+int16_t GreyKeysAsCharacters(KeyCode* key) {
+  if (*key == KeyGreyPlus) *key = '+';
+  if (*key == KeyGreyMinus) *key = '-';
+  return 1;
+}
+
 }  // namespace
 
 void UserTimeEntry(int16_t* month, int16_t* day, int16_t* year, int16_t* hour, int16_t* minute,
@@ -95,6 +104,7 @@ void UserTimeEntry(int16_t* month, int16_t* day, int16_t* year, int16_t* hour, i
 
   FldSetKeys(kCtrlB, kCtrlA);
   FldSetColors(1, 2);
+  const FldKeyHookFn previous_hook = FldSetKeyHook(GreyKeysAsCharacters);
   const int16_t values[kFieldCount] = {LastMonth, LastDay,    LastYear,
                                        LastHour,  LastMinute, LastSecond};
   Field* fields[kFieldCount];
@@ -125,6 +135,7 @@ void UserTimeEntry(int16_t* month, int16_t* day, int16_t* year, int16_t* hour, i
   int16_t y = StrToInt(FldText(fields[2]));
   // The fields served this entry only; the next one creates its own.
   for (Field* field : fields) FldDestroy(field);
+  FldSetKeyHook(previous_hook);
   CarryIntoRange(&mo, &d, &y, &h, &mi, &s);
 
   *month = LastMonth = mo;

@@ -111,6 +111,28 @@ TEST(UserEntryTest, OtherKeysStayInTheFieldAndEscEndsAnywhere) {
   EXPECT_EQ(run.status, 0);
 }
 
+// The keypad's grey + and - type their characters, as the top row's do.
+TEST(UserEntryTest, TheKeypadsGreyPlusAndMinusTypeTheirCharacters) {
+  constexpr uint16_t kGreyMinus = 0x4A2D, kGreyPlus = 0x4E2B;
+  AppScript s;
+  s.script = [](pc::HeadlessHost& host) {
+    host.Key(kF2, kGap);
+    host.Key(kGreyMinus, kGap);
+    host.Type("5");  // the month is full and moves on
+    host.Key(kGreyPlus);
+    host.Type("3");
+    Snapshot(host);
+    host.Key(kEsc);
+    Exit(host);
+  };
+  const AppRun run = RunApp(s);
+  ASSERT_EQ(run.shots.size(), 1u) << run.fault << run.err;
+  const std::vector<std::string> texts = FieldTexts(run.shots[0]);
+  EXPECT_EQ(texts[0], "-5");
+  EXPECT_EQ(texts[1], "+3");
+  EXPECT_EQ(run.TonesOf(kBeepHz), 0);
+}
+
 // In insert mode a character typed into a full field pushes its last one out: half a second
 // of the menu tone, and the next field.
 TEST(UserEntryTest, PushingACharacterOutSoundsAndMovesOn) {
