@@ -43,12 +43,33 @@ struct Shared {
 
 Shared g;
 
-// Signals that end the process, and the others the session handles.
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-constexpr int kAllSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                               SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+// Signals whose default action ends the process. The first come from outside, at any
+// moment, and are blocked while a frame is written; the faults come from the instruction
+// that failed (or from kill), and are never blocked: a fault whose signal is blocked ends
+// the process at once, without its handler.
+constexpr int kEndSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
+// Every signal the session handles: the ending ones, then stop, resume and resize.
+constexpr int kAllSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGSEGV,
+                               SIGBUS,  SIGFPE,    SIGILL,  SIGSYS,  SIGTSTP, SIGCONT, SIGWINCH};
+static_assert(std::size(kAllSignals) == std::size(kEndSignals) + std::size(kFaultSignals) + 3);
 struct sigaction saved_actions[std::size(kAllSignals)];
 bool installed[std::size(kAllSignals)];
+
+// A fault that kills the process may be a stack overflow, whose handler needs a stack of
+// its own; one the process had set up already (a sanitizer's) is kept.
+alignas(16) char fault_stack[64 * 1024];
+bool own_fault_stack = false;
+
+template <size_t N>
+bool Among(const int (&signals)[N], int sig) {
+  for (const int s : signals) {
+    if (s == sig) return true;
+  }
+  return false;
+}
 
 void Release(Bytes& bytes) {
   delete[] bytes.data;
@@ -79,10 +100,13 @@ void Wake() {
   [[maybe_unused]] const ssize_t n = write(g.wake[1], &byte, 1);  // a full pipe is awake already
 }
 
+// The signals blocked while a handler runs or a frame is written: all but the faults.
 sigset_t HandledSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int sig : kAllSignals) sigaddset(&set, sig);
+  for (const int sig : kAllSignals) {
+    if (!Among(kFaultSignals, sig)) sigaddset(&set, sig);
+  }
   return set;
 }
 
@@ -158,12 +182,34 @@ void RaiseDefault(int sig) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void OnEnd(int sig) {
-  g.closing = 1;
+// A signal that ends the process: the terminal back as it was found, then the signal's
+// default action. A handler that was installed before the session's (a sanitizer's fault
+// report, a program's own clean-up) has its say after the terminal is restored; if it
+// returns, the process goes on and the terminal is set up again, as after a resume.
+void OnEnd(int sig, siginfo_t* info, void* context) {
+  const int saved_errno = errno;
+  const struct sigaction* before = nullptr;
+  for (size_t i = 0; i < std::size(kAllSignals); ++i) {
+    if (kAllSignals[i] == sig) before = &saved_actions[i];
+  }
+  const bool chained =
+      before != nullptr && ((before->sa_flags & SA_SIGINFO) != 0 ||
+                            (before->sa_handler != SIG_DFL && before->sa_handler != SIG_IGN));
+  if (!chained) {
+    g.closing = 1;
+    Restore();
+    PrintOnce();
+    RaiseDefault(sig);
+    _exit(128 + sig);  // not reached: the default action of these signals ends the process
+  }
   Restore();
-  PrintOnce();
-  RaiseDefault(sig);
-  _exit(128 + sig);  // not reached: the default action of these signals ends the process
+  if ((before->sa_flags & SA_SIGINFO) != 0) {
+    before->sa_sigaction(sig, info, context);
+  } else {
+    before->sa_handler(sig);
+  }
+  SetUp();
+  errno = saved_errno;
 }
 
 void Install(int sig, void (*handler)(int));
@@ -194,6 +240,14 @@ void Install(int sig, void (*handler)(int)) {
   action.sa_handler = handler;
   action.sa_mask = HandledSet();  // one handler at a time
   action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
+}
+
+void InstallEnd(int sig) {
+  struct sigaction action {};
+  action.sa_sigaction = OnEnd;
+  action.sa_mask = HandledSet();
+  action.sa_flags = SA_RESTART | SA_SIGINFO | (Among(kFaultSignals, sig) ? SA_ONSTACK : 0);
   sigaction(sig, &action, nullptr);
 }
 
@@ -260,9 +314,18 @@ void TerminalSession::Start(const unsigned char* memory) {
     // A signal the parent chose to ignore (nohup, a background job) stays ignored.
     installed[i] = saved_actions[i].sa_handler != SIG_IGN;
     if (!installed[i]) continue;
-    bool ends = false;
-    for (const int e : kEndSignals) ends = ends || e == sig;
-    Install(sig, ends ? OnEnd : sig == SIGTSTP ? OnStop : sig == SIGCONT ? OnContinue : OnResize);
+    if (Among(kEndSignals, sig) || Among(kFaultSignals, sig)) {
+      InstallEnd(sig);
+    } else {
+      Install(sig, sig == SIGTSTP ? OnStop : sig == SIGCONT ? OnContinue : OnResize);
+    }
+  }
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t mine{};
+    mine.ss_sp = fault_stack;
+    mine.ss_size = sizeof fault_stack;
+    own_fault_stack = sigaltstack(&mine, nullptr) == 0;
   }
   started_ = true;
   SetUp();
@@ -280,6 +343,12 @@ void TerminalSession::Finish() {
   sigprocmask(SIG_BLOCK, &handled, &old_mask);
   for (size_t i = 0; i < std::size(kAllSignals); ++i) {
     if (installed[i]) sigaction(kAllSignals[i], &saved_actions[i], nullptr);
+  }
+  if (own_fault_stack) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    own_fault_stack = false;
   }
   g.memory = nullptr;
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);

@@ -3,10 +3,11 @@
 // signal handlers that switch back.
 //
 // There is one way back to the terminal as it was found, Restore, and the orderly exit and
-// every signal handler take it. A signal that ends the process restores the terminal,
-// prints the final screen, and raises the signal again with its default action, so the
-// parent sees the process end by it; a stop signal restores and stops, and the resume
-// sets the terminal up again and asks for a repaint. A process in the background stops
+// every signal handler take it. A signal whose default action ends the process (a crash's
+// too) restores the terminal, prints the final screen, and raises the signal again with its
+// default action, so the parent sees the process end by it; a handler that was installed
+// before the session's is called instead, after the restore; a stop signal restores and stops, and
+// the resume sets the terminal up again and asks for a repaint. A process in the background stops
 // (SIGTTOU) before it takes the terminal, until `fg` brings it forward. A window-size change only
 // wakes the main loop. Frames are written with these signals blocked, so that no handler's bytes
 // land inside a frame's escape sequence.

@@ -3,6 +3,7 @@
 // ways out when standard output is a pipe nobody reads.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,66 @@ TEST(Pty, EndingSignalsEndTheProgramWhenStandardOutputIsAFullPipe) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     EXPECT_NE(p.out().find("\x1B[?1049l"), std::string::npos) << "the terminal is given back";
   }
+}
+
+// The terminal given back after the program's last frame: the alternate screen left and
+// the cursor shown.
+void ExpectRestored(const std::string& out) {
+  const size_t left = out.rfind("\x1B[?1049l");
+  ASSERT_NE(left, std::string::npos) << "the alternate screen is still up";
+  EXPECT_GT(left, out.rfind("Temp 23"));
+  const size_t shown = out.rfind("\x1B[?25h"), hidden = out.rfind("\x1B[?25l");
+  EXPECT_TRUE(shown != std::string::npos && (hidden == std::string::npos || shown > hidden))
+      << "the cursor is still hidden";
+}
+
+// Every signal whose default action ends the process gives the terminal back first and
+// then ends the process by that signal, a crash's (abort) too.
+TEST(Pty, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);  // the faults' default action would dump core
+  const struct {
+    const char* name;
+    int sig;
+    const char* key;  // typed instead of sending the signal
+  } cases[] = {
+      {"INT", SIGINT, nullptr},   {"TERM", SIGTERM, nullptr}, {"HUP", SIGHUP, nullptr},
+      {"QUIT", SIGQUIT, nullptr}, {"ABRT", SIGABRT, nullptr}, {"USR1", SIGUSR1, nullptr},
+      {"USR2", SIGUSR2, nullptr}, {"ALRM", SIGALRM, nullptr}, {"VTALRM", SIGVTALRM, nullptr},
+      {"PROF", SIGPROF, nullptr}, {"XCPU", SIGXCPU, nullptr}, {"XFSZ", SIGXFSZ, nullptr},
+      {"PIPE", SIGPIPE, nullptr}, {"SEGV", SIGSEGV, nullptr}, {"BUS", SIGBUS, nullptr},
+      {"FPE", SIGFPE, nullptr},   {"ILL", SIGILL, nullptr},   {"SYS", SIGSYS, nullptr},
+      {"abort()", SIGABRT, "a"},
+  };
+  // The sanitizers' own fault handlers would end the process with their report instead.
+  const std::vector<std::string> env = {
+      "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProgram p(env);
+    ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+    if (c.key != nullptr) {
+      p.Type(c.key);
+    } else {
+      kill(p.pid(), c.sig);
+    }
+    const int status = p.WaitExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+    ExpectRestored(p.out());
+  }
+}
+
+// A handler the program had before the host started still gets the signal, once the
+// terminal is back as it was.
+TEST(Pty, ASignalsEarlierHandlerRunsAfterTheTerminalIsRestored) {
+  PtyProgram p({"PATTERN_OWN_USR1=1"});
+  ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+  kill(p.pid(), SIGUSR1);
+  const int status = p.WaitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << status;
+  const size_t own = p.out().find("own handler");
+  ASSERT_NE(own, std::string::npos) << p.out();
+  ExpectRestored(p.out().substr(0, own));
 }
 
 }  // namespace

@@ -7,7 +7,15 @@
 //   q         clear the screen, leave "pattern ended" on row 1 and exit with status 3
 //   e         clear the screen and exit with status 0: an empty final screen
 //   f         jump to an address that holds no code: a machine fault
+//   a         abort, as a failed assertion does
+// With PATTERN_OWN_USR1 set, a handler of the program's own for SIGUSR1 is installed before
+// the host starts: it writes "own handler" to the terminal and exits with status 42.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,6 +64,8 @@ int PatternMain(int, char**) {
       case 'e':
         VidClear();
         return 0;
+      case 'a':
+        std::abort();
       case 'f': {
         RegBlock regs;
         SyCallIsr(0x1234, 0x5678, &regs);
@@ -67,9 +77,17 @@ int PatternMain(int, char**) {
   }
 }
 
+void OwnHandler(int) {
+  const int tty = open("/dev/tty", O_WRONLY);
+  const char text[] = "own handler";
+  [[maybe_unused]] const ssize_t n = write(tty, text, sizeof text - 1);
+  _exit(42);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::getenv("PATTERN_OWN_USR1") != nullptr) std::signal(SIGUSR1, OwnHandler);
   return pc::RunProgram(std::vector<std::string>(argv + 1, argv + argc),
                         [] { SyStart(PatternMain); });
 }
