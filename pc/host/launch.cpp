@@ -13,6 +13,9 @@
 namespace pc {
 namespace {
 
+// The status of a run refused before it started: the terminal cannot show the screen.
+constexpr int kRefusedStatus = 1;
+
 int Report(const RunResult& result) {
   if (!result.fault.empty()) std::fprintf(stderr, "orrerix: %s\n", result.fault.c_str());
   return result.status;
@@ -21,7 +24,12 @@ int Report(const RunResult& result) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& words, const std::function<void()>& program) {
-  if (std::unique_ptr<TerminalHost> terminal = TerminalHost::Open()) {
+  TerminalOpening opening = TerminalHost::Open();
+  if (!opening.refusal.empty()) {
+    std::fprintf(stderr, "orrerix: %s\n", opening.refusal.c_str());
+    return kRefusedStatus;
+  }
+  if (std::unique_ptr<TerminalHost>& terminal = opening.host) {
     Machine machine(*terminal);
     // Whatever way this scope is left, the terminal is given back while the machine's
     // memory, whose screen it prints, still exists.
@@ -33,6 +41,7 @@ int RunProgram(const std::vector<std::string>& words, const std::function<void()
     terminal->Start(machine);
     const RunResult result = machine.Run(program);
     terminal->Finish();
+    if (!opening.note.empty()) std::fprintf(stderr, "orrerix: %s\n", opening.note.c_str());
     return Report(result);
   }
   PlainHost plain;

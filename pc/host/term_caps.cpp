@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "key_input.h"
 #include "pc_keys.h"
@@ -75,14 +77,63 @@ constexpr KeyCap kKeyCaps[] = {
     {"kdch1", keys::kDel},   {"kcbt", keys::kShiftTab},
 };
 
+// The line-drawing letters the VT100's special graphics set draws, each shown by itself.
+constexpr std::string_view kVt100LineLetters = "`afgjklmnopqrstuvwxyz{|}~";
+
+void FillLineChars(TermCaps& caps, std::string_view acsc) {
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    const auto letter = static_cast<unsigned char>(acsc[i]);
+    const char shown = acsc[i + 1];
+    if (letter < 128 && shown >= 0x20 && shown < 0x7F) caps.line_chars[letter] = shown;
+  }
+}
+
 }  // namespace
 
-std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
+TermCaps BuiltInTermCaps(bool utf8) {
+  TermCaps caps;
+  caps.utf8 = utf8;
+  // A VT100 defers the wrap at the margin, the ANSI terminals of the PC do not; inserting
+  // into the last cell serves both.
+  caps.last_cell_scrolls = true;
+  caps.insert_before = "\x1B[@";
+  caps.clear = "\x1B[H\x1B[J";
+  caps.sgr0 = "\x1B[m";
+  caps.bold = "\x1B[1m";
+  caps.blink = "\x1B[5m";
+  caps.underline = "\x1B[4m";
+  caps.reverse = "\x1B[7m";
+  caps.ask_position = "\x1B[6n";
+  caps.colours = 8;
+  for (int n = 0; n < 8; ++n) {
+    caps.fg[static_cast<size_t>(n)] = "\x1B[3" + std::to_string(n) + "m";
+    caps.bg[static_cast<size_t>(n)] = "\x1B[4" + std::to_string(n) + "m";
+  }
+  caps.line_on = "\x1B(0";
+  caps.line_off = "\x1B(B";
+  std::string acsc;
+  for (const char letter : kVt100LineLetters) acsc += {letter, letter};
+  FillLineChars(caps, acsc);
+  caps.move.reserve(kScreenRows * kScreenMaxCols);
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenMaxCols; ++col) {
+      caps.move.push_back("\x1B[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H");
+    }
+  }
+  return caps;
+}
+
+std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8, TermLack* lack) {
   int error = 0;
-  if (term == nullptr || *term == 0 || setupterm(term, fd, &error) != 0) return std::nullopt;
+  if (term == nullptr || *term == 0 || setupterm(term, fd, &error) != 0) {
+    // setupterm's 1 is an entry found for a hardcopy terminal.
+    if (lack != nullptr) *lack = error == 1 ? TermLack::kNoCursorAddressing : TermLack::kNoEntry;
+    return std::nullopt;
+  }
   const char* cup = Get("cup");
   if (cup == nullptr) {
     del_curterm(cur_term);
+    if (lack != nullptr) *lack = TermLack::kNoCursorAddressing;
     return std::nullopt;
   }
 
@@ -162,12 +213,7 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8) {
   caps.line_off = Str("rmacs");
   if (!caps.line_on.empty()) {
     caps.line_enable = Str("enacs");
-    const std::string acsc = Str("acsc");
-    for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
-      const auto letter = static_cast<unsigned char>(acsc[i]);
-      const char shown = acsc[i + 1];
-      if (letter < 128 && shown >= 0x20 && shown < 0x7F) caps.line_chars[letter] = shown;
-    }
+    FillLineChars(caps, Str("acsc"));
   }
 
   caps.move.reserve(kScreenRows * kScreenMaxCols);

@@ -57,11 +57,23 @@ struct TermCaps {
   }
 };
 
+// Why LoadTermCaps gave nothing.
+enum class TermLack : uint8_t {
+  kNoEntry,             // no name, or a name terminfo does not know
+  kNoCursorAddressing,  // an entry such as dumb's, or a hardcopy terminal
+};
+
 // Reads the terminfo entry of `term` (the output goes to `fd`). Nothing when the entry is
-// missing or cannot address the cursor. Padding (terminfo's $<ms>) is left out of every
-// string: it asks for delays a terminal emulator does not need, and a terminal shows it
-// literally.
-std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8);
+// missing or cannot address the cursor, and then `lack` says which. Padding (terminfo's
+// $<ms>) is left out of every string: it asks for delays a terminal emulator does not need,
+// and a terminal shows it literally.
+std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8, TermLack* lack = nullptr);
+
+// The terminal every emulator of the last decades can stand in for: the VT100's cursor
+// addressing, attributes, line-drawing set and position report, and ANSI's eight colours
+// and character insertion; no alternate screen, no way to hide the cursor, no cursor shapes.
+// For a terminal whose TERM is unset or unknown to terminfo.
+TermCaps BuiltInTermCaps(bool utf8);
 
 // The environment's say in colours: NO_COLOR, ORRERIX_COLORS and COLORTERM.
 struct ColourEnv {

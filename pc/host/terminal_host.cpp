@@ -57,16 +57,31 @@ constexpr int kProbeWaitMs = 250;
 
 }  // namespace
 
-std::unique_ptr<TerminalHost> TerminalHost::Open() {
+TerminalOpening TerminalHost::Open() {
+  TerminalOpening opening;
   const int fd = TerminalSession::OpenControllingTerminal();
-  if (fd < 0) return nullptr;
-  std::optional<TermCaps> caps = LoadTermCaps(std::getenv("TERM"), fd, LocaleIsUtf8());
-  if (!caps) {
+  if (fd < 0) return opening;
+  const char* term = std::getenv("TERM");
+  const bool utf8 = LocaleIsUtf8();
+  TermLack lack = TermLack::kNoEntry;
+  std::optional<TermCaps> caps = LoadTermCaps(term, fd, utf8, &lack);
+  const std::string named = term != nullptr && *term != 0 ? "TERM=" + std::string(term) : "";
+  if (!caps && lack == TermLack::kNoCursorAddressing) {
     close(fd);
-    return nullptr;
+    if (isatty(STDIN_FILENO) != 0) {
+      opening.refusal = named + " cannot move the cursor; set TERM to the terminal's type";
+    }
+    return opening;
+  }
+  if (!caps) {
+    caps = BuiltInTermCaps(utf8);
+    opening.note = (named.empty() ? "TERM is not set" : named + " is unknown to terminfo") +
+                   "; the screen was drawn for a plain ANSI terminal";
   }
   const Palette palette = ChoosePalette(*caps, ColourEnvOfProcess());
-  return std::make_unique<TerminalHost>(fd, std::make_unique<TermCaps>(std::move(*caps)), palette);
+  opening.host =
+      std::make_unique<TerminalHost>(fd, std::make_unique<TermCaps>(std::move(*caps)), palette);
+  return opening;
 }
 
 TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palette,

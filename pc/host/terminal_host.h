@@ -23,11 +23,23 @@
 
 namespace pc {
 
+class TerminalHost;
+
+// What the controlling terminal offers the program.
+struct TerminalOpening {
+  std::unique_ptr<TerminalHost> host;  // none: run without a terminal, or not at all
+  std::string refusal;                 // the run must not start, because of this
+  std::string note;                    // for standard error when the program has ended
+};
+
 class TerminalHost : public Host {
  public:
-  // A host on the controlling terminal, or nothing when there is none or its terminfo
-  // entry cannot address the cursor.
-  static std::unique_ptr<TerminalHost> Open();
+  // A host on the controlling terminal; with TERM unset or unknown to terminfo, on the
+  // built-in description, and a note that says so. No host when there is no terminal, or
+  // TERM names one that cannot address the cursor while standard input is redirected (the
+  // run goes on without a terminal); a refusal when it names one while standard input is the
+  // terminal, where the program could show nothing and take the user's keys.
+  static TerminalOpening Open();
   // A host on `fd`, a terminal that is the process's controlling one, with these
   // capabilities. Takes over the descriptor. `clock` is the monotonic clock that paces the
   // frames and that the machine reads; a test passes one it steps itself.

@@ -22,7 +22,8 @@ size_t Count(const std::string& text, const std::string& what) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const std::vector<std::string>& env, int out_fd) {
+PtyProgram::PtyProgram(const std::vector<std::string>& env, int out_fd, int err_fd,
+                       bool stdin_terminal) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -43,10 +44,16 @@ PtyProgram::PtyProgram(const std::vector<std::string>& env, int out_fd) {
     const int slave = open(slave_name.c_str(), O_RDWR);
     ioctl(slave, TIOCSCTTY, 0);
     const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
+    dup2(stdin_terminal ? slave : null, STDIN_FILENO);
     dup2(out_fd >= 0 ? out_fd : null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    for (std::string& v : vars) putenv(v.data());
+    dup2(err_fd >= 0 ? err_fd : null, STDERR_FILENO);
+    for (std::string& v : vars) {
+      if (v.find('=') == std::string::npos) {
+        unsetenv(v.c_str());
+      } else {
+        putenv(v.data());
+      }
+    }
     execl(ORX_TERM_PATTERN, ORX_TERM_PATTERN, static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -12,9 +12,12 @@
 class PtyProgram {
  public:
   // Starts the program with LC_ALL=C.UTF-8, TERM=xterm-256color and then `env` (NAME=value
-  // each) in its environment; standard output goes to `out_fd`, /dev/null when -1. The
-  // cursor position report is answered for a terminal that draws box characters narrow.
-  explicit PtyProgram(const std::vector<std::string>& env, int out_fd = -1);
+  // each, or a NAME alone to remove it) in its environment; standard output goes to
+  // `out_fd`, standard error to `err_fd`, /dev/null when -1; standard input is /dev/null, or
+  // the terminal with `stdin_terminal`. The cursor position report is answered for a
+  // terminal that draws box characters narrow.
+  explicit PtyProgram(const std::vector<std::string>& env, int out_fd = -1, int err_fd = -1,
+                      bool stdin_terminal = false);
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;

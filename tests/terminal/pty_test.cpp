@@ -168,4 +168,51 @@ TEST(Pty, ASignalsEarlierHandlerRunsAfterTheTerminalIsRestored) {
   ExpectRestored(p.out().substr(0, own));
 }
 
+// TERM unset or unknown: the built-in description draws the screen (cursor addressing,
+// no alternate screen), and standard error says so at the end. A TERM that cannot address
+// the cursor is refused at once, with standard input on the terminal; with it redirected
+// the program runs without a terminal, as a script would have it.
+TEST(Pty, TerminalTypesWithoutAUsableEntry) {
+  const struct {
+    const char* name;
+    const char* term;  // NAME=value, or NAME alone to unset it
+    bool stdin_terminal;
+    int status;       // the exit status
+    bool drawn;       // the picture reached the terminal
+    const char* err;  // standard error
+  } cases[] = {
+      {"unset", "TERM", true, 3, true,
+       "orrerix: TERM is not set; the screen was drawn for a plain ANSI terminal\n"},
+      {"unknown", "TERM=no-such-terminal", false, 3, true,
+       "orrerix: TERM=no-such-terminal is unknown to terminfo; the screen was drawn for a "
+       "plain ANSI terminal\n"},
+      {"dumb", "TERM=dumb", true, 1, false,
+       "orrerix: TERM=dumb cannot move the cursor; set TERM to the terminal's type\n"},
+      {"dumb, standard input redirected", "TERM=dumb", false, 70, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    PtyProgram p({c.term}, -1, err[1], c.stdin_terminal);
+    close(err[1]);
+    if (c.drawn) {
+      ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+      EXPECT_NE(p.out().find("\x1B[1;1H"), std::string::npos);
+      EXPECT_EQ(p.out().find("\x1B[?1049h"), std::string::npos) << "no alternate screen";
+      p.Type("q");
+    }
+    const int status = p.WaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+    if (!c.drawn) {
+      EXPECT_EQ(p.out(), "");
+    }
+    const std::string printed = ReadAll(err[0]);
+    close(err[0]);
+    if (c.err != nullptr) {
+      EXPECT_EQ(printed, c.err);
+    }
+  }
+}
+
 }  // namespace
