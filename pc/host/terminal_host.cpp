@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include "bios_data.h"
 #include "bios_keyboard.h"
@@ -44,12 +47,27 @@ constexpr uint32_t kBdaAt = uint32_t{map::kBiosDataSeg} << 4;
 constexpr uint32_t kVideoAt = kBdaAt + bda::kVideoMode,
                    kVideoSize = bda::kRows + 1 - bda::kVideoMode;
 
-std::string NoticeText(int rows, int cols, int need_cols) {
-  char text[96];
-  std::snprintf(text, sizeof text, "Terminal too small: %d x %d needed, %d x %d here", need_cols,
-                kScreenRows, cols, rows);
-  return text;
+}  // namespace
+
+// The longest form that fits on the row, in front of its last column (writing there could
+// wrap); the last is the shortest that still says what is wanted.
+std::string TooSmallNotice(int rows, int cols, int need_cols) {
+  const std::string need = std::to_string(need_cols) + " x " + std::to_string(kScreenRows);
+  const std::string have = std::to_string(cols) + " x " + std::to_string(rows);
+  const std::string forms[] = {
+      "Terminal too small: " + need + " needed, " + have + " here",
+      "Too small: " + need + " needed, " + have + " here",
+      "Need " + need + ", have " + have,
+      "Need " + need,
+      std::to_string(need_cols) + "x" + std::to_string(kScreenRows) + "?",
+  };
+  for (const std::string& form : forms) {
+    if (std::cmp_less(form.size(), cols)) return form;
+  }
+  return forms[std::size(forms) - 1];
 }
+
+namespace {
 
 // How long the terminal may take to answer the questions at start. Terminals answer at
 // once; the wait only matters for one that does not answer at all.
@@ -201,7 +219,7 @@ void TerminalHost::DrawIfDue(Machine& machine, bool between) {
   } else {
     int rows = 0, cols = 0;
     session_.Size(rows, cols);
-    writer_.Notice(NoticeText(rows, cols, screen_.cols), frame_);
+    writer_.Notice(TooSmallNotice(rows, cols, screen_.cols), frame_);
   }
   if (!frame_.empty()) session_.Write(frame_);
 }
@@ -247,7 +265,11 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
   PushTyped(machine);
 }
 
+// Keys typed while the notice stands are dropped, not held: they were typed blind to the
+// screen they would act on, and held they would all act at once when the terminal grows
+// (F10 and Y among them would end the program before the user had seen it again).
 void TerminalHost::PushTyped(Machine& machine) {
+  if (!writer_.Fits(screen_)) typed_.clear();
   for (const uint16_t key : typed_) machine.keyboard().Push(key);
   if (!typed_.empty()) machine.InputArrived();
 }

@@ -25,6 +25,10 @@ namespace pc {
 
 class TerminalHost;
 
+// The notice shown instead of the screen on a terminal of `rows` x `cols`, too small for a
+// screen of `need_cols` x 25: a shorter form on a narrower terminal, so that it always fits.
+std::string TooSmallNotice(int rows, int cols, int need_cols);
+
 // What the controlling terminal offers the program.
 struct TerminalOpening {
   std::unique_ptr<TerminalHost> host;  // none: run without a terminal, or not at all

@@ -21,6 +21,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bus.h"
@@ -106,6 +107,16 @@ class PtyChild {
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  // Polls until the terminal's queue holds `count` bytes for the host, for up to 20 seconds.
+  bool Queued(size_t count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int unread = 0; ioctl(slave_, FIONREAD, &unread) == 0;) {
+      if (std::cmp_greater_equal(unread, count)) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      Read(1);
+    }
+    return false;
+  }
   // Polls until the host has read everything typed, for up to 20 seconds.
   bool TypedTaken() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -118,6 +129,13 @@ class PtyChild {
     }
   }
   void Signal(int sig) { ASSERT_EQ(kill(pid_, sig), 0); }
+  // The window's new size; the kernel tells the child with SIGWINCH.
+  void Resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+  }
   // Reads what the terminal has now, without waiting.
   void ReadWaiting() {
     while (Read(0)) {}
@@ -385,6 +403,58 @@ TEST(TerminalHost, TellsALoneEscFromASequenceByTheTimeBetweenTheBytes) {
   }
   EXPECT_EQ(std::vector<std::string>(words.begin() + static_cast<long>(at), words.end()),
             (std::vector<std::string>{"2C7A", "1071"}));
+}
+
+// Each terminal width gets the longest form of the notice that fits before its last column.
+TEST(TerminalHost, TheTooSmallNoticeFitsEveryWidth) {
+  const struct {
+    int rows, cols;
+    const char* notice;
+  } cases[] = {
+      {20, 79, "Terminal too small: 80 x 25 needed, 79 x 20 here"},  // 48 characters
+      {24, 49, "Terminal too small: 80 x 25 needed, 49 x 24 here"},
+      {24, 48, "Too small: 80 x 25 needed, 48 x 24 here"},
+      {24, 40, "Too small: 80 x 25 needed, 40 x 24 here"},  // 39
+      {24, 39, "Need 80 x 25, have 39 x 24"},
+      {10, 27, "Need 80 x 25, have 27 x 10"},  // 26
+      {10, 26, "Need 80 x 25"},
+      {10, 13, "Need 80 x 25"},  // 12
+      {10, 12, "80x25?"},
+      {1, 7, "80x25?"},
+      {1, 3, "80x25?"},  // the writer cuts what cannot fit at all
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pc::TooSmallNotice(c.rows, c.cols, 80), c.notice) << c.cols;
+  }
+  EXPECT_EQ(pc::TooSmallNotice(24, 79, 40).substr(0, 28), "Terminal too small: 40 x 25 ");
+}
+
+// Keys typed while the notice stands are dropped: after the terminal has grown again, the
+// program reads only what was typed once it could be seen.
+TEST(TerminalHost, KeysTypedAtTheTooSmallNoticeAreDropped) {
+  PtyChild child(pc::test::FakeCaps(true), pc::SystemMonotonicNs, ShowKeys);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.WaitFor([](const std::string& out) { return Frames(out, "R") != 0; }));
+  child.Resize(20, 60);
+  ASSERT_TRUE(child.WaitForText("Terminal too small: 80 x 25 needed, 60 x 20 here"));
+  // Typed while the host is stopped, the keys are all in the terminal's queue when it goes
+  // on, so that once it has taken them it has also dealt with them, before the resize.
+  child.Signal(SIGSTOP);
+  const std::string keys = "ab\x1B[21~";  // F10 among them
+  child.Type(keys);
+  ASSERT_TRUE(child.Queued(keys.size()));
+  child.Signal(SIGCONT);
+  ASSERT_TRUE(child.TypedTaken());
+  const size_t before = child.out().size();
+  child.Resize(25, 80);
+  // The repaint: the whole screen again, the R among it.
+  ASSERT_TRUE(child.WaitFor(
+      [&](const std::string& out) { return out.find('R', before) != std::string::npos; }));
+  child.Type("q");
+  EXPECT_TRUE(ExitedWith(child.End(), 0));
+  EXPECT_EQ(child.printed().find("1E61"), std::string::npos) << child.printed();
+  EXPECT_NE(child.printed().find("1071"), std::string::npos) << child.printed();
+  EXPECT_EQ(child.printed().find("4400"), std::string::npos) << child.printed();
 }
 
 }  // namespace
