@@ -165,9 +165,25 @@ void ScreenWriter::Frame(const ScreenState& screen, std::string& out) {
   }
 }
 
+// A terminal that cannot hide its cursor (a VT100, an ANSI terminal) would show it after
+// the last cell written, beside a value that changes, or over one. It waits instead on a
+// cell that shows a blank: the first from the bottom left, row by row upward.
+void ScreenWriter::ParkCursor(const ScreenState& screen, std::string& out) {
+  for (int row = kScreenRows - 1; row >= 0; --row) {
+    for (int col = 0; col < screen.cols; ++col) {
+      if (cp437::kTable[static_cast<uint8_t>(screen.cell(row, col))].unicode == U' ') {
+        MoveTo(row, col, out);
+        return;
+      }
+    }
+  }
+  MoveTo(kScreenRows - 1, 0, out);
+}
+
 void ScreenWriter::PlaceCursor(const ScreenState& screen, std::string& out) {
   const CursorLook look = ScreenCursorLook(screen);
   if (look == CursorLook::kHidden) {
+    if (caps_.cursor_hide.empty()) ParkCursor(screen, out);
     if (cursor_visible_ != Mode::kOff) out += caps_.cursor_hide;
     cursor_visible_ = Mode::kOff;
     return;

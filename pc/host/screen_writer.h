@@ -62,6 +62,7 @@ class ScreenWriter {
   void PutLastCell(int row, int col, const ScreenState& screen, Palette palette, std::string& out);
   void SetLineMode(Mode mode, std::string& out);
   void PlaceCursor(const ScreenState& screen, std::string& out);
+  void ParkCursor(const ScreenState& screen, std::string& out);
 
   const TermCaps& caps_;
   const Palette palette_;

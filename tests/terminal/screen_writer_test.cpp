@@ -145,6 +145,38 @@ TEST(ScreenWriter, CursorFollowsTheBiosCursor) {
   EXPECT_TRUE(w.writer.shaped_cursor());
 }
 
+// A terminal that cannot hide the cursor gets it parked on a blank cell, from the bottom
+// left, while the BIOS cursor is hidden: not after the last cell written.
+TEST(ScreenWriter, WithoutAWayToHideTheCursorItWaitsOnABlankCell) {
+  const struct {
+    const char* name;
+    const char* bottom_row;  // the text of row 25
+    const char* ends;        // how the frame ends
+  } cases[] = {
+      {"a blank bottom row", "", "X\x1B[25;1H"},
+      {"text at the bottom left", "ab c", "c\x1B[25;3H"},
+      {"a full bottom row", nullptr, "=\x1B[24;1H"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Writer w;
+    w.caps.cursor_hide.clear();
+    w.caps.cursor_show.clear();
+    w.Frame(BlankScreen());
+    ScreenState s = BlankScreen();
+    Put(s, 24, 0, c.bottom_row != nullptr ? c.bottom_row : std::string(80, '=').c_str(), 0x07);
+    Put(s, 10, 40, "X", 0x07);
+    const std::string out = w.Frame(s);
+    EXPECT_EQ(out.substr(out.size() - std::string(c.ends).size()), c.ends);
+    EXPECT_EQ(w.Frame(s), "") << "parked already";
+    // Shown again, the cursor goes where the BIOS has it.
+    s.cursor_type = 0x0607;
+    s.cursor_row = 10;
+    s.cursor_col = 41;
+    EXPECT_EQ(w.Frame(s).substr(0, 8), "\x1B[11;42H");
+  }
+}
+
 TEST(ScreenWriter, MonochromeModeShowsTheMonochromeAttributes) {
   Writer w;
   w.Frame(BlankScreen(7));
