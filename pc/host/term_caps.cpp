@@ -161,9 +161,12 @@ std::optional<TermCaps> LoadTermCaps(const char* term, int fd, bool utf8, TermLa
   // the PC's cursor blinks, and 0 the shape the user configured. (Se, where entries have
   // it, names one fixed shape, not the user's.)
   if (const char* ss = Get("Ss")) {
-    caps.cursor_block = Expand(ss, 1);
-    caps.cursor_underline = Expand(ss, 3);
-    caps.cursor_reset = Expand(ss, 0);
+    for (size_t n = 0; n < caps.cursor_styles.size(); ++n) {
+      caps.cursor_styles[n] = Expand(ss, static_cast<int>(n));
+    }
+    caps.cursor_block = caps.cursor_styles[1];
+    caps.cursor_underline = caps.cursor_styles[3];
+    caps.cursor_reset = caps.cursor_styles[0];
   }
 
   if (const char* smir = Get("smir"); smir != nullptr && Get("rmir") != nullptr) {

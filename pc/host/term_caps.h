@@ -36,6 +36,7 @@ struct TermCaps {
   std::array<std::string, 8> exact_bg;
   std::string cursor_hide, cursor_show;
   std::string cursor_underline, cursor_block, cursor_reset;  // DECSCUSR 3, 1 and 0 (Ss)
+  std::array<std::string, 7> cursor_styles;                  // DECSCUSR 0 to 6, for the user's
   // What makes a character written at the cursor push the rest of the line right: insert
   // mode (smir, rmir) around it, or a blank opened before it (ich1, ich); empty when the
   // terminal has neither.

@@ -1,6 +1,7 @@
 #include "term_probe.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "cp437.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 // The box character asked about: the single horizontal line, of ambiguous width.
 constexpr uint8_t kBoxCharacter = 0xC4;
+
+constexpr std::string_view kAskCursorStyle = "\x1BP$q q\x1B\\";
 
 // Reads a decimal number at `at`; -1 when there is none.
 int Number(std::string_view s, size_t& at) {
@@ -28,6 +31,7 @@ std::string ProbeQuestion(const TermCaps& caps) {
   q += caps.MoveTo(0, 0);
   // Outside UTF-8 the lines come from the line-drawing set, one column each.
   if (caps.utf8) q += cp437::ToUtf8(kBoxCharacter);
+  if (!caps.cursor_reset.empty()) q += kAskCursorStyle;
   q += caps.ask_position;
   return q;
 }
@@ -35,7 +39,23 @@ std::string ProbeQuestion(const TermCaps& caps) {
 ProbeAnswer ParseProbeAnswer(std::string_view input, bool utf8) {
   ProbeAnswer answer;
   for (size_t at = 0; at < input.size();) {
-    // The answers are CSI sequences: ESC [ then the parameters.
+    // The cursor style's answer is a DCS string from ESC P to ESC and backslash. Its flag
+    // says whether the request was valid, but terminals have differed on which of 0 and 1
+    // means so: the style in it is what tells.
+    // Unended, it is a key (Alt-Shift-P) or an answer still on its way.
+    const size_t end =
+        input.compare(at, 2, "\x1BP") == 0 ? input.find("\x1B\\", at + 2) : std::string_view::npos;
+    if (end != std::string_view::npos) {
+      const std::string_view body = input.substr(at + 2, end - at - 2);
+      size_t p = 3;
+      if (body.size() > 3 && (body[0] == '0' || body[0] == '1') && body.substr(1, 2) == "$r") {
+        const int style = Number(body, p);
+        if (style >= 0 && style <= 6 && body.substr(p) == " q") answer.cursor_style = style;
+      }
+      at = end + 2;
+      continue;
+    }
+    // The other answers are CSI sequences: ESC [ then the parameters.
     if (input.compare(at, 2, "\x1B[") == 0) {
       size_t p = at + 2;
       if (input.compare(p, 6, "?2026;") == 0) {

@@ -8,7 +8,9 @@
 // permanently reset), and is ignored by the others; the cursor position report (u7, DSR 6)
 // after one box character written at the top left is answered CSI row ; col R by every
 // terminal that has u7, after the answers to what was asked before it, so it ends the
-// questions.
+// questions. A terminal that takes cursor shapes (DECSCUSR) is also asked for the user's
+// own with DECRQSS (DCS $ q SP q ST), which xterm answers DCS 1 $ r Ps SP q ST (DCS 0 $ r ST
+// when it cannot say), so that it can be put back on the way out.
 #pragma once
 
 #include <string>
@@ -23,6 +25,7 @@ struct ProbeAnswer {
   bool synchronized = false;  // the terminal takes mode 2026
   bool wide_boxes = false;    // the box character took two columns
   std::string typed;          // the other bytes: keys typed meanwhile
+  int cursor_style = -1;      // the user's DECSCUSR cursor style; -1 not known
 };
 
 // The questions' bytes: empty when the terminal cannot report the cursor's position.

@@ -150,6 +150,10 @@ void TerminalHost::Probe(Machine& machine) {
     answer = ParseProbeAnswer(input, caps_->utf8);
     keys_.ExpectPositionReport();  // a late answer must not be read as a key
   }
+  if (answer.cursor_style >= 0) {
+    const std::string& own = caps_->cursor_styles[static_cast<size_t>(answer.cursor_style)];
+    if (!own.empty()) session_.SetShapeReset(own);
+  }
   writer_.SetSynchronized(answer.synchronized);
   writer_.SetAsciiGlyphs(answer.wide_boxes);
   session_.PrintInAscii(writer_.ascii_glyphs());

@@ -383,6 +383,15 @@ bool TerminalSession::TakeRepaint() {
 
 void TerminalSession::NoteShapedCursor() { g.shaped = 1; }
 
+// A handler may send the bytes meanwhile: they change with the handlers held off.
+void TerminalSession::SetShapeReset(std::string_view bytes) {
+  const sigset_t handled = HandledSet();
+  sigset_t old_mask;
+  sigprocmask(SIG_BLOCK, &handled, &old_mask);
+  Put(g.shape_reset, bytes);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+}
+
 void TerminalSession::PrintInAscii(bool ascii) { g.print_ascii = ascii ? 1 : 0; }
 
 int TerminalSession::wake_fd() const { return g.wake[0]; }

@@ -48,6 +48,9 @@ class TerminalSession {
   // The window changed size or the process resumed since the last call.
   bool TakeRepaint();
   void NoteShapedCursor();
+  // What puts the cursor's shape back on the way out, once the terminal has said what the
+  // user's is.
+  void SetShapeReset(std::string_view bytes);
   // The final screen is printed in ASCII stand-ins (outside a UTF-8 locale, or on a
   // terminal that draws the box characters two columns wide).
   void PrintInAscii(bool ascii);

@@ -47,18 +47,40 @@ TEST(Pty, TheFirstFrameIsTheProgramsFirstPicture) {
   EXPECT_NE(p.WaitExit(), -1);
 }
 
+// The user's own cursor shape comes back on the way out: the one the terminal reports
+// when asked (DECRQSS), or the terminal's default (DECSCUSR 0) where it cannot say; never
+// a fixed shape of the program's choosing.
 TEST(Pty, TheUsersCursorShapeComesBack) {
-  PtyProgram p({});
-  ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
-  p.Type("b");
-  ASSERT_TRUE(p.WaitFor("\x1B[1 q"));
-  p.Type("q");
-  const int status = p.WaitExit();
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 3);
-  const std::string& out = p.out();
-  EXPECT_NE(out.find("\x1B[0 q", out.rfind("\x1B[1 q")), std::string::npos);
-  EXPECT_EQ(out.find("\x1B[2 q"), std::string::npos) << "a fixed shape, not the user's";
+  const struct {
+    const char* name;
+    const char* report;  // before the position report
+    const char* reset;
+  } cases[] = {
+      {"reported", "\x1BP1$r6 q\x1B\\", "\x1B[6 q"},
+      {"not valid", "\x1BP0$r\x1B\\", "\x1B[0 q"},
+      {"not answered", "", "\x1B[0 q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProgram p({});
+    p.Answer("\x1B[6n", std::string(c.report) + "\x1B[1;2R");
+    ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+    EXPECT_NE(p.out().find("\x1BP$q q\x1B\\"), std::string::npos) << "the question";
+    p.Type("b");
+    ASSERT_TRUE(p.WaitFor("\x1B[1 q"));
+    p.Type("q");
+    const int status = p.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    const std::string& out = p.out();
+    const size_t shaped = out.rfind("\x1B[1 q");
+    EXPECT_NE(out.find(c.reset, shaped), std::string::npos);
+    for (const char* other : {"\x1B[0 q", "\x1B[2 q", "\x1B[6 q"}) {
+      if (std::string(other) != c.reset) {
+        EXPECT_EQ(out.find(other, shaped), std::string::npos) << other;
+      }
+    }
+  }
 }
 
 TEST(Pty, TheTerminalsAnswersChooseSynchronizedOutputAndTheBoxCharacters) {
