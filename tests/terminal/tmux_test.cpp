@@ -306,9 +306,13 @@ TEST_F(Terminal, ASmallWindowShowsTheNoticeAndGrowingRepaints) {
   ASSERT_TRUE(pane->WaitForText("Terminal too small: 80 x 25 needed, 60 x 20 here"))
       << pane->last();
   EXPECT_EQ(pane->Capture().find("VIDEO"), std::string::npos);
-  pane->Type("x");  // the program goes on meanwhile
+  // Typed at the notice, a key is dropped; whether tmux hands it over before the resize
+  // below is not sure here, so the pseudo-terminal's test checks that. The program goes on.
+  pane->Type("x");
   pane->Resize(80, 25);
-  ASSERT_TRUE(pane->WaitForText("key 2D78")) << pane->last();
+  ASSERT_TRUE(pane->WaitForText("VIDEO")) << pane->last();
+  pane->Type("z");
+  ASSERT_TRUE(pane->WaitForText("key 2C7A")) << pane->last();
   const PaneScreen s = Screen();
   EXPECT_EQ(s[0][0].glyph + s[0][1].glyph, "VI");
   EXPECT_EQ(s[3][0].glyph, "╔");
