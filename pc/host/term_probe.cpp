@@ -11,6 +11,7 @@ namespace {
 // The box character asked about: the single horizontal line, of ambiguous width.
 constexpr uint8_t kBoxCharacter = 0xC4;
 
+// DECRQSS for the setting of DECSCUSR (SP q).
 constexpr std::string_view kAskCursorStyle = "\x1BP$q q\x1B\\";
 
 // Reads a decimal number at `at`; -1 when there is none.
