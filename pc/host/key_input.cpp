@@ -289,6 +289,17 @@ void KeyDecoder::Decode(bool final, std::vector<uint16_t>& keys) {
       ++at;
       continue;
     }
+    // An answer to the questions at start that came after the host stopped waiting: the
+    // cursor style's DCS string, ESC P to ESC and backslash, goes whole. Cut short at the
+    // end of what came, it is an Alt-Shift-P typed meanwhile, and a key like any other.
+    if (report_due_ && rest.starts_with("\x1BP")) {
+      const size_t end = rest.find("\x1B\\", 2);
+      if (end != std::string_view::npos) {
+        at += end + 2;
+        continue;
+      }
+      if (!final) break;
+    }
     // The terminal's own strings first: the longest at the front, and whether the bytes
     // so far could still grow into a longer one.
     size_t matched = 0;

@@ -41,7 +41,8 @@ class KeyDecoder {
   void Flush(std::vector<uint16_t>& keys);
   // The terminal was asked for the cursor's position and has not answered yet. Its answer,
   // CSI row ; column R, is also what xterm sends for F3 with modifiers; the next one is
-  // taken for the answer and dropped.
+  // taken for the answer and dropped, and so is a DCS string before it (the cursor style's
+  // answer).
   void ExpectPositionReport() { report_due_ = true; }
 
  private:

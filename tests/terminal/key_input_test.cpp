@@ -181,6 +181,9 @@ TEST(KeyDecoder, APositionReportStillDueIsNoKey) {
   decoder.ExpectPositionReport();
   // The report goes; the same bytes after it are Shift-F3 again.
   EXPECT_EQ(DecodeAll(decoder, {"a\x1B[1;2R\x1B[1;2R"}), (Words{0x1E61, 0x5600}));
+  // The cursor style's answer before it goes too, even when it comes in two parts.
+  decoder.ExpectPositionReport();
+  EXPECT_EQ(DecodeAll(decoder, {"\x1BP1$r2", " q\x1B\\\x1B[1;2Rb"}), (Words{0x3062}));
 }
 
 TEST(KeyDecoder, TheTerminalsOwnStringsComeFirst) {
