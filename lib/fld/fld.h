@@ -82,6 +82,9 @@ int16_t FldPos(const Field* field);
 int16_t FldWidth(const Field* field);
 Field* FldCurrent();
 
+// Colour slots of the attribute table; slots 1 (bright) and 2 (reverse) at start.
+inline constexpr int16_t FldDefaultDisplaySlot = 1;
+inline constexpr int16_t FldDefaultEditSlot = 2;
 void FldSetColors(int16_t display_slot, int16_t edit_slot);
 char FldSetFill(char ch);
 // KeyCodes that clear the field and bring back its initial text; -6 and -7 at start, which

@@ -7,8 +7,8 @@
 namespace fld {
 
 Field* current = nullptr;
-int16_t display_slot = 1;
-int16_t edit_slot = 2;
+int16_t display_slot = FldDefaultDisplaySlot;
+int16_t edit_slot = FldDefaultEditSlot;
 char fill = ' ';
 
 }  // namespace fld

@@ -84,8 +84,9 @@ int16_t KbEscPressed();
 
 // Waits until `ready` reports true, running the idle hooks meanwhile.
 void KbIdleWait(KbReadyFn ready);
-// Slot 0 to 9 of the first or second idle table; returns the previous hook of the slot, or
-// null (storing nothing) for a slot outside the table.
+inline constexpr int16_t KbIdleSlots = 10;
+// Slot 0 to KbIdleSlots - 1 of the first or second idle table; returns the previous hook of
+// the slot, or null (storing nothing) for a slot outside the table.
 KbIdleFn KbSetIdle1(int16_t slot, KbIdleFn hook);
 KbIdleFn KbSetIdle2(int16_t slot, KbIdleFn hook);
 

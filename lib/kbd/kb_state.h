@@ -7,7 +7,7 @@
 
 namespace kb {
 
-inline constexpr int16_t kIdleSlots = 10;
+inline constexpr int16_t kIdleSlots = KbIdleSlots;
 
 extern KbFetchFn fetch;
 extern KbReadyFn ready;

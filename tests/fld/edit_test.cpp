@@ -210,6 +210,7 @@ int16_t Hook(KeyCode* key) {
 }
 
 TEST_F(FldTest, KeyHookSeesInsFirstThenEveryKeyAndItsAnswersRule) {
+  hook_saw.clear();
   EXPECT_EQ(FldSetKeyHook(Hook), nullptr);
   Field* f = FldCreate(0, 0, 6, "ab", 0);
   Keys({Word('u'), Word('d'), Word('c'), Word('x'), Word('r'), Word('u'), Word('k')});

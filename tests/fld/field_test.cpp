@@ -69,6 +69,7 @@ int16_t CountingCheck(const char*, void* user) {
 }
 
 TEST_F(FldTest, SetTextResetsToTheNewTextAndCallsTheCheck) {
+  check_calls = 0;
   Field* f = FldCreate(0, 0, 3, "abc", 0);
   FldSetHooks(f, nullptr, CountingCheck);
   EXPECT_EQ(check_calls, 1);  // at once

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "attr.h"
+#include "attr_reset.h"
 #include "fld.h"
+#include "kb_reset.h"
 #include "machine_fixture.h"
 #include "speaker.h"
 #include "trapped.h"
@@ -55,12 +57,23 @@ class FldTest : public MachineTest {
     // with their scan codes, where DOS would give the grey keys as plain characters.
     KbSetFetch(KbReadBios, KbReadyBios);
     ASSERT_EQ(WinSysInit(), 0);
+    // WinSysTerm leaves screen output off and WinSysInit does not switch it on.
+    WinScreenOn(1);
     AttrSetPc(1, kDisplayAttr);
     AttrSetPc(2, kEditAttr);
     window = WinCreate(kWinRow, kWinCol, 3, kWinWidth, 0);
     ASSERT_NE(window, nullptr);
     WinShow(window);
     WinSelect(window);
+  }
+  void TearDown() override {
+    WinSysTerm();
+    FldSetKeys(FldHookClear, FldHookRestore);
+    FldSetKeyHook(nullptr);
+    FldSetFill(' ');
+    FldSetColors(FldDefaultDisplaySlot, FldDefaultEditSlot);
+    KbResetLayer();
+    AttrResetTable();
   }
 
   static void SetInsertLock(bool on) {

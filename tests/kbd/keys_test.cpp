@@ -3,12 +3,16 @@
 #include <string>
 
 #include "kb.h"
+#include "kb_reset.h"
 #include "machine_fixture.h"
 #include "tm.h"
 
 namespace {
 
-using KbTest = MachineTest;
+class KbTest : public MachineTest {
+ protected:
+  void TearDown() override { KbResetLayer(); }
+};
 
 TEST(KbTranslate, EveryTableAndItsBorders) {
   struct Case {
@@ -58,7 +62,13 @@ int fetched = 0;
 KeyCode FetchScripted() { return scripted[fetched++ % 5]; }
 int16_t AlwaysReady() { return 1; }
 
-TEST(KbFetch, GetKeyReadsThroughTheHooksSetAndSkipsZeros) {
+class KbFetch : public ::testing::Test {
+ protected:
+  void SetUp() override { fetched = 0; }
+  void TearDown() override { KbResetLayer(); }
+};
+
+TEST_F(KbFetch, GetKeyReadsThroughTheHooksSetAndSkipsZeros) {
   KbSetFetch(FetchScripted, AlwaysReady);
   EXPECT_EQ(KbHit(), 1);
   EXPECT_EQ(KbGetKey(), 'k');
@@ -75,6 +85,7 @@ KeyCode CountAndPass(KeyCode k) {
 }
 
 TEST_F(KbTest, FirstFilterFeedsTheSecondAndZeroRemovesAKey) {
+  second_filter_calls = 0;
   KbFilterFn up_and_drop = [](KeyCode k) { return DropX(ShiftLetters(k)); };
   EXPECT_EQ(KbSetFilter(up_and_drop), nullptr);
   EXPECT_EQ(KbSetFilter2(CountAndPass), CountAndPass);
@@ -161,7 +172,17 @@ void Hook() {
   trace += ' ';
 }
 
-TEST(KbIdle, EachStepAsksThriceAndRunsEachSlotOnceWrappingAfterNine) {
+class KbIdle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trace.clear();
+    predicate_calls = 0;
+    true_from_call = 0;
+  }
+  void TearDown() override { KbResetLayer(); }
+};
+
+TEST_F(KbIdle, EachStepAsksThriceAndRunsEachSlotOnceWrappingAfterNine) {
   KbSetIdle1(0, Hook<'A', 0>);
   KbSetIdle1(1, Hook<'A', 1>);
   KbSetIdle1(9, Hook<'A', 9>);
@@ -173,14 +194,14 @@ TEST(KbIdle, EachStepAsksThriceAndRunsEachSlotOnceWrappingAfterNine) {
   EXPECT_EQ(predicate_calls, 36);
 }
 
-TEST(KbIdle, ATruePredicateRunsNoHook) {
+TEST_F(KbIdle, ATruePredicateRunsNoHook) {
   KbSetIdle1(0, Hook<'A', 0>);
   true_from_call = 1;
   KbIdleWait(Predicate);
   EXPECT_EQ(trace, "");
 }
 
-TEST(KbIdle, SlotsOutsideTheTablesStoreNothing) {
+TEST_F(KbIdle, SlotsOutsideTheTablesStoreNothing) {
   EXPECT_EQ(KbSetIdle1(3, Hook<'A', 3>), nullptr);
   EXPECT_EQ(KbSetIdle1(3, Hook<'A', 4>), (Hook<'A', 3>));
   for (int16_t slot : {int16_t{-1}, int16_t{10}, int16_t{32767}}) {

@@ -4,8 +4,14 @@
 #include <cstring>
 
 #include "attr.h"
+#include "attr_reset.h"
 
 namespace {
+
+class AttrTest : public ::testing::Test {
+ protected:
+  void TearDown() override { AttrResetTable(); }
+};
 
 struct Slot {
   int16_t fg, bg, alt, style;
@@ -17,7 +23,7 @@ Slot Get(int16_t slot) {
   return s;
 }
 
-TEST(AttrTable, StartsWithNormalBrightAndReverseSlots) {
+TEST_F(AttrTest, TableStartsWithNormalBrightAndReverseSlots) {
   EXPECT_EQ(AttrCurrent(), 0);
   EXPECT_EQ(AttrGetByte(), 0x07);
   for (int16_t slot = 0; slot < 16; ++slot) {
@@ -36,7 +42,7 @@ TEST(AttrTable, StartsWithNormalBrightAndReverseSlots) {
   }
 }
 
-TEST(AttrCompose, BuildsTheByteAndMakesItCurrent) {
+TEST_F(AttrTest, ComposeBuildsTheByteAndMakesItCurrent) {
   struct Case {
     int16_t style, fg, bg, alt;
     uint16_t byte;
@@ -58,7 +64,7 @@ TEST(AttrCompose, BuildsTheByteAndMakesItCurrent) {
   }
 }
 
-TEST(AttrSet, RecomposesOnlyWhenTheSlotIsCurrent) {
+TEST_F(AttrTest, SetRecomposesOnlyWhenTheSlotIsCurrent) {
   AttrSelect(3);
   AttrSet(3, 7, 1, 0, 0);
   EXPECT_EQ(AttrGetByte(), 0x17);
@@ -70,7 +76,7 @@ TEST(AttrSet, RecomposesOnlyWhenTheSlotIsCurrent) {
   EXPECT_EQ(AttrGetByte(), 0x3A);
 }
 
-TEST(AttrSet, ClearsTogglesAndGetReturnsTheFourSettableWords) {
+TEST_F(AttrTest, SetClearsTogglesAndGetReturnsTheFourSettableWords) {
   AttrToggleBits(AttrBlink | AttrReverse);
   AttrSet(0, 5, 2, 3, AttrAltFg);
   EXPECT_EQ(AttrGetToggles(), 0);
@@ -83,7 +89,7 @@ TEST(AttrSet, ClearsTogglesAndGetReturnsTheFourSettableWords) {
   EXPECT_EQ(s.style, AttrAltFg);
 }
 
-TEST(AttrSlots, NumbersOutsideTheTableDoNothing) {
+TEST_F(AttrTest, SlotNumbersOutsideTheTableDoNothing) {
   for (const int16_t bad : {int16_t{-1}, int16_t{16}, int16_t{0x7FFF}, int16_t{-32768}}) {
     EXPECT_EQ(AttrSelect(bad), 0) << bad;
     EXPECT_EQ(AttrCurrent(), 0);
@@ -98,7 +104,7 @@ TEST(AttrSlots, NumbersOutsideTheTableDoNothing) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(table[i].fg, 7) << i;
 }
 
-TEST(AttrSelect, ReturnsThePreviousSlotAndRecomposes) {
+TEST_F(AttrTest, SelectReturnsThePreviousSlotAndRecomposes) {
   EXPECT_EQ(AttrSelect(2), 0);
   EXPECT_EQ(AttrGetByte(), 0x70);
   AttrSetByte(0x42);
@@ -106,7 +112,7 @@ TEST(AttrSelect, ReturnsThePreviousSlotAndRecomposes) {
   EXPECT_EQ(AttrGetByte(), 0x70);
 }
 
-TEST(AttrToggles, EachOperationReturnsTheTogglesBeforeAndRecomposes) {
+TEST_F(AttrTest, TogglesEachOperationReturnsTheTogglesBeforeAndRecomposes) {
   AttrSet(0, 7, 1, 4, AttrBright);  // 1Fh
   struct Step {
     int16_t (*op)(int16_t);
@@ -130,7 +136,7 @@ TEST(AttrToggles, EachOperationReturnsTheTogglesBeforeAndRecomposes) {
   }
 }
 
-TEST(AttrSetPc, TurnsAPcAttributeIntoASlotThatComposesBack) {
+TEST_F(AttrTest, SetPcTurnsAPcAttributeIntoASlotThatComposesBack) {
   AttrSetPc(5, 0x9E);
   const Slot s = Get(5);
   EXPECT_EQ(s.fg, 6);
@@ -147,7 +153,7 @@ TEST(AttrSetPc, TurnsAPcAttributeIntoASlotThatComposesBack) {
   }
 }
 
-TEST(AttrCopyTable, CopiesAtMostTheTableAndRecomposes) {
+TEST_F(AttrTest, CopyTableCopiesAtMostTheTableAndRecomposes) {
   AttrSet(15, 1, 2, 3, 4);
   int16_t size = 0;
   const AttrSlot* table = AttrTable(&size);
@@ -175,7 +181,7 @@ TEST(AttrCopyTable, CopiesAtMostTheTableAndRecomposes) {
   EXPECT_EQ(AttrGetByte(), 0x42);  // nothing copied, nothing recomposed
 }
 
-TEST(AttrTable, WritesThroughItsAddressAreSeenBySelection) {
+TEST_F(AttrTest, TableWritesThroughItsAddressAreSeenBySelection) {
   AttrSlot* table = AttrTable(nullptr);
   table[6] = AttrSlot{4, 7, 1, AttrReverse, AttrBright};
   AttrSelect(6);

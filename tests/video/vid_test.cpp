@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "attr.h"
+#include "attr_reset.h"
 #include "bios_data.h"
 #include "bus.h"
 #include "machine_fixture.h"
@@ -40,9 +41,25 @@ uint16_t SmallWindow(RegBlock* regs) {
   return 0;
 }
 
+// The video layer's settings as a fresh program finds them, put back after each test that
+// may have changed them. The page and the cursor shape are set through the BIOS, so this
+// runs while the test's machine still exists.
+void VidResetLayer() {
+  VidSetModeInfo(3);  // the colour segment and 80 columns
+  VidSetOutputMethod(0);
+  VidSetBiosVector(0, 0);
+  VidRecordMode(0);
+  VidRecordCursorType(0);
+  VidRecordPage(0);
+  VidSetPage(0);
+  VidSetCursorShape(VidCursorNormal);
+  AttrResetTable();
+}
+
 class VidTest : public MachineTest {
  protected:
   void SetUp() override { calls.clear(); }
+  void TearDown() override { VidResetLayer(); }
 
   bus::Regs Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     return Int(0x10, ax, bx, cx, dx);
@@ -89,9 +106,14 @@ TEST_F(VidTest, InitInAGraphicsModeForcesOutputThroughTheBios) {
   EXPECT_EQ(VidGetOutputMethod(), VidViaBios);
 }
 
-TEST(VidMono, InitOnAMonochromeAdapterUsesItsSegment) {
-  pc::HeadlessHost host(false);
-  pc::Machine machine(host);
+class VidMono : public ::testing::Test {
+ protected:
+  void TearDown() override { VidResetLayer(); }
+  pc::HeadlessHost host{false};
+  pc::Machine machine{host};
+};
+
+TEST_F(VidMono, InitOnAMonochromeAdapterUsesItsSegment) {
   VidInit();
   EXPECT_EQ(VidRecordedMode(), 7);
   EXPECT_EQ(VidRecordedCursorType(), 0x0C0D);

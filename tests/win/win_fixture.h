@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "attr.h"
+#include "attr_reset.h"
 #include "bus.h"
 #include "machine_fixture.h"
 #include "sy_err.h"
@@ -27,8 +28,15 @@ class WinTest : public MachineTest {
     // WinSysTerm leaves screen output off and WinSysInit does not switch it on; a test
     // binary run whole keeps the switch from the test before.
     WinScreenOn(1);
+    default_frame_ = WinDefaultFrame();
   }
-  void TearDown() override { WinSysTerm(); }
+  void TearDown() override {
+    WinTrackCursor(1);
+    WinSysTerm();
+    VidSetOutputMethod(0);
+    WinSetDefaultFrame(default_frame_.c_str());
+    AttrResetTable();
+  }
 
   uint16_t Screen(int row, int col) const { return host.Cell(row, col); }
   char Char(int row, int col) const { return static_cast<char>(Screen(row, col) & 0xFF); }
@@ -63,4 +71,7 @@ class WinTest : public MachineTest {
   static bus::Regs Bios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     return Int(0x10, ax, bx, cx, dx);
   }
+
+ private:
+  std::string default_frame_;
 };
