@@ -88,6 +88,6 @@ void LayoutScreen() {
   };
   for (const Label& label : kLabels) {
     WinSelect(*label.window);
-    WinPrintAt(label.row, label.col, label.slot, label.text);
+    WinPrintAt(label.row, label.col, label.slot, StrFmtRuntime{label.text});
   }
 }

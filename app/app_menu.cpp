@@ -16,9 +16,9 @@ constexpr uint16_t kMenuTone = 1000;  // nominal hertz
 // longer earlier line stays: the clock's lines and a typed instant's need different widths.
 void BlankTimeRows(const char* local_blanks, const char* universal_blanks) {
   WinSelect(LocalTimeWindow);
-  WinPrintAt(2, 3, 1, local_blanks);
+  WinPrintAt(2, 3, 1, StrFmtRuntime{local_blanks});
   WinSelect(UniversalTimeWindow);
-  WinPrintAt(2, 3, 1, universal_blanks);
+  WinPrintAt(2, 3, 1, StrFmtRuntime{universal_blanks});
 }
 
 void EnterMenu() {

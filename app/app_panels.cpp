@@ -116,7 +116,7 @@ void SunPanel(int16_t month, int16_t day, int16_t year, int16_t hour, int16_t mi
     }
   }
   PrevSunDeclination = dec;
-  WinPrintAt(2, 8, 1, dec < 0 ? "-" : "+");
+  WinPrintAt(2, 8, 1, "%c", dec < 0 ? '-' : '+');
   AstHoursToHms(std::fabs(dec), &units, &minutes, &seconds, &hundredths);
   WinPrintAt(2, 9, 1, "%02d%c %02d' %02d.%02d\"", units, kDegreeSign, minutes, seconds, hundredths);
 

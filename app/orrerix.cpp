@@ -55,7 +55,8 @@ template <size_t N>
   WinSelect(WhoopsWindow);
   WinShow(WhoopsWindow);
   VidClear();
-  for (const ScreenLine& line : lines) WinPrintAt(line.row, line.col, line.slot, line.text);
+  for (const ScreenLine& line : lines)
+    WinPrintAt(line.row, line.col, line.slot, StrFmtRuntime{line.text});
   while (KbHit() == 0 && KbReadyBios() == 0) {}
   ExitProgram(kArgumentErrorStatus);
 }

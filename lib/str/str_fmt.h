@@ -20,10 +20,14 @@
 //   double, float                                          8 bytes
 //   const char*, char*, string literals, nullptr           a native pointer
 //
-// Any other type does not compile. A conversion that reads beyond the block reads zeros;
-// a string conversion reads a pointer only where a pointer was packed and prints "(null)"
-// anywhere else, so a format that does not match its arguments prints wrong text but
-// never reads outside the block or follows a made-up pointer.
+// Any other type does not compile. A literal format is checked against its arguments while
+// the call compiles: d, u, x, o and c take a 16-bit integer or a character, the same with
+// 'L' (or 'l') a 32-bit integer, s a string, e, f and g a double, and there are as many
+// arguments as conversions; any other pairing does not compile. A format made at run time
+// is passed as StrFmtRuntime{text} and read as it stands: a conversion that reads beyond
+// the block reads zeros; a string conversion reads a pointer only where a pointer was
+// packed and prints "(null)" anywhere else, so a format that does not match its arguments
+// prints wrong text but never reads outside the block or follows a made-up pointer.
 //
 // The engine keeps its state in globals (the pad character, the floating-point function,
 // the conversion function for the next run) and has one flow of control.
@@ -148,7 +152,125 @@ void Put(uint8_t* bytes, uint16_t*& text_at, size_t& offset, const T& value) {
   offset += ArgBytes<T>();
 }
 
+// The argument kinds of the conversions, for the compile-time check.
+enum class ArgKind { kWord, kLong, kDouble, kText };
+
+template <class T>
+constexpr ArgKind KindOf() {
+  if constexpr (IsText<T>() != 0) {
+    return ArgKind::kText;
+  } else if constexpr (ArgBytes<T>() == 2) {
+    return ArgKind::kWord;
+  } else if constexpr (ArgBytes<T>() == 4) {
+    return ArgKind::kLong;
+  } else {
+    return ArgKind::kDouble;
+  }
+}
+
+// Not constexpr: a call to one of these in the check stops the build, and its name says why.
+inline void FormatWantsA16BitIntegerOrCharacterHere() {}
+inline void FormatWantsA32BitIntegerHere() {}
+inline void FormatWantsADoubleHere() {}
+inline void FormatWantsAStringHere() {}
+inline void FormatHasMoreConversionsThanArguments() {}
+inline void FormatHasMoreArgumentsThanConversions() {}
+
+constexpr bool IsFormatDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr char FormatUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Walks the format as the engine does (flags in their order, width, precision, 'L') and
+// pairs each conversion with the kind of the argument at its place.
+template <class... Args>
+consteval void CheckFormat(const char* f) {
+  constexpr ArgKind kinds[] = {KindOf<Args>()..., ArgKind::kWord};
+  constexpr size_t count = sizeof...(Args);
+  size_t next = 0;
+  const auto take = [&](ArgKind want) {
+    if (next == count) {
+      FormatHasMoreConversionsThanArguments();
+    } else if (kinds[next] != want) {
+      if (want == ArgKind::kWord) FormatWantsA16BitIntegerOrCharacterHere();
+      if (want == ArgKind::kLong) FormatWantsA32BitIntegerHere();
+      if (want == ArgKind::kDouble) FormatWantsADoubleHere();
+      if (want == ArgKind::kText) FormatWantsAStringHere();
+    }
+    ++next;
+  };
+  while (f != nullptr && *f != 0) {
+    if (*f++ != '%') continue;
+    if (*f == '-' || *f == '|') ++f;
+    if (*f == ' ' || *f == '+') ++f;
+    if (*f == '0') ++f;
+    while (IsFormatDigit(*f)) ++f;
+    if (*f == '.') {
+      ++f;
+      while (*f == ' ' || *f == '\t') ++f;
+      if (*f == '-' || *f == '+') ++f;
+      while (IsFormatDigit(*f)) ++f;
+    }
+    if (*f == 0) break;  // the '%' is written and the run ends
+    char c = FormatUpper(*f++);
+    bool is_long = false;
+    if (c == 'L') {
+      if (*f == 0) break;
+      is_long = true;
+      c = FormatUpper(*f++);
+    }
+    switch (c) {
+      case 'D':
+      case 'U':
+      case 'X':
+      case 'O':
+        take(is_long ? ArgKind::kLong : ArgKind::kWord);
+        break;
+      case 'C':
+        take(ArgKind::kWord);
+        break;
+      case 'S':
+        take(ArgKind::kText);
+        break;
+      case 'E':
+      case 'F':
+      case 'G':
+        take(ArgKind::kDouble);
+        break;
+      case 'P':
+        if (*f != 0) ++f;  // the new pad character
+        break;
+      default:
+        break;  // '%' and unknown conversions take no argument
+    }
+  }
+  if (next < count) FormatHasMoreArgumentsThanConversions();
+}
+
 }  // namespace str_fmt_internal
+
+// A format known only at run time (a table's text, a caller's format), or one meant for a
+// conversion function set with StrFmtSetConv: read as it stands, unchecked.
+struct StrFmtRuntime {
+  const char* text;
+};
+
+// The format parameter of the variadic front ends: a literal is checked against the
+// arguments' types while the call compiles; StrFmtRuntime passes a format unchecked.
+template <class... Args>
+class StrFmtChecked {
+ public:
+  consteval StrFmtChecked(const char* text) : text_(text) {
+    str_fmt_internal::CheckFormat<Args...>(text);
+  }
+  constexpr StrFmtChecked(StrFmtRuntime runtime) : text_(runtime.text) {}
+  constexpr const char* text() const { return text_; }
+
+ private:
+  const char* text_;
+};
+
+// Deduces nothing itself: the arguments after the format decide Args.
+template <class... Args>
+using StrFmtString = StrFmtChecked<std::type_identity_t<std::decay_t<Args>>...>;
 
 // A packed argument block; StrArgCursor gives the cursor at its first argument.
 template <class... Args>
@@ -175,13 +297,13 @@ StrFmtArgs StrArgCursor(const StrArgBlock<Args...>& block) {
 }
 
 template <class... Args>
-char* StrFmtN(char* dest, uint16_t size, const char* format, const Args&... args) {
+char* StrFmtN(char* dest, uint16_t size, StrFmtString<Args...> format, const Args&... args) {
   const auto block = StrArgPack(args...);
-  return StrFmtNV(dest, size, format, StrArgCursor(block));
+  return StrFmtNV(dest, size, format.text(), StrArgCursor(block));
 }
 
 // StrFmtN with a size of 32000: the caller promises the room. Prefer StrFmtN.
 template <class... Args>
-char* StrFmt(char* dest, const char* format, const Args&... args) {
+char* StrFmt(char* dest, StrFmtString<Args...> format, const Args&... args) {
   return StrFmtN(dest, kStrFmtUnbounded, format, args...);
 }

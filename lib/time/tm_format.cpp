@@ -134,7 +134,7 @@ char* TmFormatN(char* dest, uint16_t size, const char* format, EpochSeconds t) {
   int16_t year, month, day, hour, minute, second;
   TmSplit(t, &year, &month, &day, &hour, &minute, &second);
   StrFmtSetConv(TmFmtConv);
-  return StrFmtN(dest, size, format, t, year, month, day, hour, minute, second);
+  return StrFmtN(dest, size, StrFmtRuntime{format}, t, year, month, day, hour, minute, second);
 }
 
 char* TmFormat(char* dest, const char* format, EpochSeconds t) {

@@ -176,11 +176,13 @@ inline constexpr int16_t WinNoWidth = 0x7FFF;  // no width limit, no blank fill
 void WinPrintField(int16_t row, int16_t col, int16_t width, int16_t slot, const char* format,
                    StrFmtArgs args);
 
-// Arguments are packed as for StrFmt: int16_t{5} for %d, int32_t for %ld, doubles, strings.
+// Arguments are packed and a literal format checked as for StrFmt: int16_t{5} for %d,
+// int32_t for %ld, doubles, strings; StrFmtRuntime{text} for a text made at run time.
 template <class... Args>
-void WinPrintAt(int16_t row, int16_t col, int16_t slot, const char* format, const Args&... args) {
+void WinPrintAt(int16_t row, int16_t col, int16_t slot, StrFmtString<Args...> format,
+                const Args&... args) {
   const auto block = StrArgPack(args...);
-  WinPrintField(row, col, WinNoWidth, slot, format, StrArgCursor(block));
+  WinPrintField(row, col, WinNoWidth, slot, format.text(), StrArgCursor(block));
 }
 
 void WinPrintChar(int16_t row, int16_t col, int16_t count, int16_t slot, char ch);

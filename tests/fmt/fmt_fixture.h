@@ -32,7 +32,7 @@ std::string Fmt(uint16_t size, const char* format, const Args&... args) {
   std::array<char, 512 + 2 * kGuard> area;
   area.fill(kFill);
   char* dest = area.data() + kGuard;
-  StrFmtN(dest, size, format, args...);
+  StrFmtN(dest, size, StrFmtRuntime{format}, args...);
   for (size_t i = 0; i < area.size(); ++i) {
     const bool inside = i >= kGuard && i < kGuard + size;
     if (!inside && area[i] != kFill) {

@@ -133,7 +133,7 @@ TEST_F(StrFmtConversions, AFormatInsideItsOwnDestinationReadsAsBefore) {
   };
   for (const Case& c : cases) {
     char buffer[40] = "ab%dcd-%d|xyz";
-    StrFmtN(buffer + c.dest, c.size, buffer + c.format, S{7}, S{85});
+    StrFmtN(buffer + c.dest, c.size, StrFmtRuntime{buffer + c.format}, S{7}, S{85});
     EXPECT_STREQ(buffer + c.dest, c.want) << c.what;
   }
 }

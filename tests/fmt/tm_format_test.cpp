@@ -124,10 +124,10 @@ TEST_F(TmFormatTest, ConversionReadsWithoutMovingAndSurvivesForeignArguments) {
   // Arguments TmFormat did not make: month 13 has no name, and a short block reads zeros.
   char buf[64];
   StrFmtSetConv(TmFmtConv);
-  StrFmtN(buf, sizeof buf, "%o[%m]%c %o", int32_t{0}, int16_t{1990}, int16_t{13});
+  StrFmtN(buf, sizeof buf, StrFmtRuntime{"%o[%m]%c %o"}, int32_t{0}, int16_t{1990}, int16_t{13});
   EXPECT_STREQ(buf, "13[]1990 13");
   StrFmtSetConv(TmFmtConv);
-  StrFmtN(buf, sizeof buf, "%c %t:%i %w [%m]");
+  StrFmtN(buf, sizeof buf, StrFmtRuntime{"%c %t:%i %w [%m]"});
   EXPECT_STREQ(buf, "0 0:0 Wednesday []");
 }
 

@@ -98,7 +98,7 @@ TEST_F(Print, CaretSequencesToggleTheStyleForTheTextThatFollows) {
   const int16_t row = 1;
   for (const Case& c : cases) {
     WinPrintChar(row, 0, 10, 0, ' ');
-    WinPrintAt(row, 0, 0, c.text);
+    WinPrintAt(row, 0, 0, StrFmtRuntime{c.text});
     const std::string shown = c.shown;
     EXPECT_EQ(Chars(row, 0, static_cast<int>(shown.size()) + 1), shown + " ") << c.text;
     EXPECT_EQ(AttrAt(row, static_cast<int>(shown.size()) - 1), c.last_attr) << c.text;
@@ -121,7 +121,7 @@ TEST_F(Print, StyleBitsTurnFormattingCaretsAndControlsOff) {
   int16_t row = 0;
   for (const Case& c : cases) {
     AttrSet(5, 7, 0, 1, c.style);
-    WinPrintAt(row, 0, 5, c.text, int16_t{7});
+    WinPrintAt(row, 0, 5, StrFmtRuntime{c.text}, int16_t{7});
     EXPECT_EQ(Chars(row, 0, static_cast<int>(std::string(c.shown).size())), c.shown) << c.text;
     ++row;
   }
