@@ -11,6 +11,18 @@ extern double GmtOffsetHours;  // hours added to local time to obtain universal 
 extern double SiteLongitude;   // degrees, positive toward the west
 extern int16_t OutputMethod;   // 0 video memory, 1 through the BIOS, 2 after the retrace
 
+// The attribute slots the program fills, by what each one colours.
+inline constexpr int16_t kSlotPlain = 0;       // WhoopsWindow's frame and title, the usage text
+inline constexpr int16_t kSlotPanel = 1;       // the panels' text, the error screens' details
+inline constexpr int16_t kSlotLabel = 2;       // labels and headlines
+inline constexpr int16_t kSlotBackdrop = 3;    // the backdrop, panel frames, the user time window
+inline constexpr int16_t kSlotTitle = 4;       // the title window, the menu's function names
+inline constexpr int16_t kSlotUnlabelled = 5;  // the sidereal panel's row without a label
+inline constexpr int16_t kSlotArrow = 6;       // the Sun panel's arrows
+inline constexpr int16_t kSlotMenu = 7;        // the menu window with its frame and title
+inline constexpr int16_t kSlotMenuKey = 8;     // the menu's key names and the exit prompt
+inline constexpr int16_t kSlotCount = 9;
+
 extern Window* BackdropWindow;
 extern Window* WhoopsWindow;
 extern Window* TitleWindow;

@@ -46,7 +46,7 @@ void BlankPanelAreas() {
     char blanks[20] = {};
     MemFill(blanks, ' ', static_cast<uint16_t>(b.count));
     WinSelect(*b.window);
-    WinPrintAt(b.row, b.col, 1, "%s", static_cast<const char*>(blanks));
+    WinPrintAt(b.row, b.col, kSlotPanel, "%s", static_cast<const char*>(blanks));
   }
 }
 
@@ -103,7 +103,7 @@ void UserTimeEntry(int16_t* month, int16_t* day, int16_t* year, int16_t* hour, i
   EntryCount = Add16(EntryCount, 1);
 
   FldSetKeys(kCtrlB, kCtrlA);
-  FldSetColors(1, 2);
+  FldSetColors(kSlotPanel, kSlotLabel);
   const FldKeyHookFn previous_hook = FldSetKeyHook(GreyKeysAsCharacters);
   const int16_t values[kFieldCount] = {LastMonth, LastDay,    LastYear,
                                        LastHour,  LastMinute, LastSecond};

@@ -9,28 +9,27 @@
 
 namespace {
 
-constexpr KeyCode kF2 = KeyF1 + 1;
 constexpr uint16_t kMenuTone = 1000;  // nominal hertz
 
 // Row 2 of the two time panels, blanked from column 3 before a run so that no tail of a
 // longer earlier line stays: the clock's lines and a typed instant's need different widths.
 void BlankTimeRows(const char* local_blanks, const char* universal_blanks) {
   WinSelect(LocalTimeWindow);
-  WinPrintAt(2, 3, 1, StrFmtRuntime{local_blanks});
+  WinPrintAt(2, 3, kSlotPanel, StrFmtRuntime{local_blanks});
   WinSelect(UniversalTimeWindow);
-  WinPrintAt(2, 3, 1, StrFmtRuntime{universal_blanks});
+  WinPrintAt(2, 3, kSlotPanel, StrFmtRuntime{universal_blanks});
 }
 
 void EnterMenu() {
   KbFlush();
   SySound(kMenuTone, 5);
   WinSelect(MenuWindow);
-  WinPrintAt(1, 5, 8, "F1");
-  WinPrintAt(2, 5, 8, "F2");
-  WinPrintAt(2, 40, 8, "F10");
-  WinPrintAt(1, 9, 4, "Real Time Clock");
-  WinPrintAt(2, 9, 4, "User Time Input");
-  WinPrintAt(2, 44, 4, "Exit");
+  WinPrintAt(1, 5, kSlotMenuKey, "F1");
+  WinPrintAt(2, 5, kSlotMenuKey, "F2");
+  WinPrintAt(2, 40, kSlotMenuKey, "F10");
+  WinPrintAt(1, 9, kSlotTitle, "Real Time Clock");
+  WinPrintAt(2, 9, kSlotTitle, "User Time Input");
+  WinPrintAt(2, 44, kSlotTitle, "Exit");
   WinShow(MenuWindow);
 }
 
@@ -70,7 +69,7 @@ void MainMenu() {
       ClockLoop();
       KbFlush();
       EnterMenu();
-    } else if (key == kF2) {
+    } else if (key == KeyF2) {
       WinHide(MenuWindow);
       KbFlush();
       int16_t month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
@@ -81,7 +80,7 @@ void MainMenu() {
     } else if (key == KeyF10) {
       KbFlush();
       WinSelect(MenuWindow);
-      WinPrintAt(2, 40, 8, "^bExit?^b  Y/N  ");
+      WinPrintAt(2, 40, kSlotMenuKey, "^bExit?^b  Y/N  ");
       WinShow(MenuWindow);
       const KeyCode answer = KbGetKey();
       if (answer == 'y' || answer == 'Y') ExitProgram();
@@ -96,7 +95,7 @@ void MainMenu() {
 void ExitProgram(int16_t status) {
   WinShow(BackdropWindow);  // to the top, over every other window
   WinSelect(BackdropWindow);
-  WinPrintAt(10, 10, 3, "Exiting Program.  Please Standby.");
+  WinPrintAt(10, 10, kSlotBackdrop, "Exiting Program.  Please Standby.");
   // The entry and error windows are left to the window system's own shut-down.
   WinDestroy(MenuWindow);
   WinDestroy(LocalTimeWindow);

@@ -39,8 +39,8 @@ void PrintHms(int16_t row, int16_t slot, double hours) {
 void PrintTimeText(EpochSeconds t, double jd) {
   TmFormatN(TimeTextBuffer, sizeof TimeTextBuffer, kTimeFormat, t);
   // The line feed and carriage return in the text bring the date to column 3 of row 2.
-  WinPrintAt(1, 3, 1, "%s", static_cast<const char*>(TimeTextBuffer));
-  WinPrintAt(4, 9, 1, "%f", jd);
+  WinPrintAt(1, 3, kSlotPanel, "%s", static_cast<const char*>(TimeTextBuffer));
+  WinPrintAt(4, 9, kSlotPanel, "%f", jd);
 }
 
 }  // namespace
@@ -73,9 +73,9 @@ void SiderealPanel(int16_t month, int16_t day, int16_t year, int16_t hour, int16
   const int16_t h = ToInt16(hour + GmtOffsetHours);
   const double ut = IntoDay(AstHmsToHours(h, minute, second));
   const double gst = AstUtToGst(month, day, year, h, minute, second);
-  PrintHms(1, 1, gst);
-  PrintHms(2, 5, IntoDay(gst - ut));
-  PrintHms(4, 1, IntoDay(AstGstToLst(SiteLongitude, gst)));
+  PrintHms(1, kSlotPanel, gst);
+  PrintHms(2, kSlotUnlabelled, IntoDay(gst - ut));
+  PrintHms(4, kSlotPanel, IntoDay(AstGstToLst(SiteLongitude, gst)));
 }
 
 void SunPanel(int16_t month, int16_t day, int16_t year, int16_t hour, int16_t minute,
@@ -94,35 +94,36 @@ void SunPanel(int16_t month, int16_t day, int16_t year, int16_t hour, int16_t mi
   if (PrevSunDistance != 0.0) {
     // Farther away: the distance goes up and the apparent size down.
     if (dist > PrevSunDistance) {
-      WinPrintAt(4, 6, 6, "%c", kUpArrow);
-      WinPrintAt(3, 6, 6, "%c", kDownArrow);
+      WinPrintAt(4, 6, kSlotArrow, "%c", kUpArrow);
+      WinPrintAt(3, 6, kSlotArrow, "%c", kDownArrow);
     } else if (dist < PrevSunDistance) {
-      WinPrintAt(4, 6, 6, "%c", kDownArrow);
-      WinPrintAt(3, 6, 6, "%c", kUpArrow);
+      WinPrintAt(4, 6, kSlotArrow, "%c", kDownArrow);
+      WinPrintAt(3, 6, kSlotArrow, "%c", kUpArrow);
     }
   }
   PrevSunDistance = dist;
-  WinPrintAt(4, 9, 1, "%.11f", dist / kKmPerAu);
+  WinPrintAt(4, 9, kSlotPanel, "%.11f", dist / kKmPerAu);
 
   int16_t units = 0, minutes = 0, seconds = 0, hundredths = 0;
   AstHoursToHms(ra, &units, &minutes, &seconds, &hundredths);
-  WinPrintAt(1, 9, 1, "%02d  %02d' %02d.%02d\"", units, minutes, seconds, hundredths);
+  WinPrintAt(1, 9, kSlotPanel, "%02d  %02d' %02d.%02d\"", units, minutes, seconds, hundredths);
 
   if (PrevSunDeclination != 0.0) {
     if (dec > PrevSunDeclination) {
-      WinPrintAt(2, 6, 6, "%c", kUpArrow);
+      WinPrintAt(2, 6, kSlotArrow, "%c", kUpArrow);
     } else if (dec < PrevSunDeclination) {
-      WinPrintAt(2, 6, 6, "%c", kDownArrow);
+      WinPrintAt(2, 6, kSlotArrow, "%c", kDownArrow);
     }
   }
   PrevSunDeclination = dec;
-  WinPrintAt(2, 8, 1, "%c", dec < 0 ? '-' : '+');
+  WinPrintAt(2, 8, kSlotPanel, "%c", dec < 0 ? '-' : '+');
   AstHoursToHms(std::fabs(dec), &units, &minutes, &seconds, &hundredths);
-  WinPrintAt(2, 9, 1, "%02d%c %02d' %02d.%02d\"", units, kDegreeSign, minutes, seconds, hundredths);
+  WinPrintAt(2, 9, kSlotPanel, "%02d%c %02d' %02d.%02d\"", units, kDegreeSign, minutes, seconds,
+             hundredths);
 
   // The whole degrees (0 for the Sun) are not shown.
   AstHoursToHms(size, &units, &minutes, &seconds, &hundredths);
-  WinPrintAt(3, 12, 1, " %02d' %02d.%02d\"", minutes, seconds, hundredths);
+  WinPrintAt(3, 12, kSlotPanel, " %02d' %02d.%02d\"", minutes, seconds, hundredths);
 }
 
 void ShowPanels(int16_t month, int16_t day, int16_t year, int16_t hour, int16_t minute,

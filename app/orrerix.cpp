@@ -18,31 +18,31 @@ struct ScreenLine {
   const char* text;
 };
 
-constexpr ScreenLine kPressAnyKey = {10, 1, 2, "Press any key to exit. . . . . . . "};
+constexpr ScreenLine kPressAnyKey = {10, 1, kSlotLabel, "Press any key to exit. . . . . . . "};
 
 constexpr ScreenLine kUsageScreen[] = {
-    {1, 1, 2, "Syntax: ORRERIX [gmt offset] [longitude] [bios]"},
-    {3, 1, 1, "        ORRERIX 8 149.62 0"},
-    {5, 1, 0, "   ORRERIX     Program Name "},
-    {6, 1, 0, "         8     Hours added to system to make GMT"},
-    {7, 1, 0, "    149.62     Longitude in decimal degrees"},
-    {8, 1, 0, "         0     BIOS Mode "},
+    {1, 1, kSlotLabel, "Syntax: ORRERIX [gmt offset] [longitude] [bios]"},
+    {3, 1, kSlotPanel, "        ORRERIX 8 149.62 0"},
+    {5, 1, kSlotPlain, "   ORRERIX     Program Name "},
+    {6, 1, kSlotPlain, "         8     Hours added to system to make GMT"},
+    {7, 1, kSlotPlain, "    149.62     Longitude in decimal degrees"},
+    {8, 1, kSlotPlain, "         0     BIOS Mode "},
     kPressAnyKey,
 };
 constexpr ScreenLine kOffsetScreen[] = {
-    {1, 1, 2, "GMT Time Offset Greater Than 24 Hours"},
-    {3, 1, 1, "Find out how many hours GMT is ahead"},
-    {4, 1, 1, "of you.  EST is 5 hours. "},
+    {1, 1, kSlotLabel, "GMT Time Offset Greater Than 24 Hours"},
+    {3, 1, kSlotPanel, "Find out how many hours GMT is ahead"},
+    {4, 1, kSlotPanel, "of you.  EST is 5 hours. "},
     kPressAnyKey,
 };
 constexpr ScreenLine kLongitudeScreen[] = {
-    {1, 1, 2, "Site Longitude Greater Than 360 Degrees"},
+    {1, 1, kSlotLabel, "Site Longitude Greater Than 360 Degrees"},
     kPressAnyKey,
 };
 constexpr ScreenLine kMethodScreen[] = {
-    {1, 1, 2, "Non Valid BIOS Mode Selected."},
-    {3, 1, 1, "Normally 0 is a good number. "},
-    {4, 1, 1, "If you notice screen hash try 1 or 2"},
+    {1, 1, kSlotLabel, "Non Valid BIOS Mode Selected."},
+    {3, 1, kSlotPanel, "Normally 0 is a good number. "},
+    {4, 1, kSlotPanel, "If you notice screen hash try 1 or 2"},
     kPressAnyKey,
 };
 
@@ -80,7 +80,7 @@ int OrrerixMain(int argc, char** argv) {
 
   VidSetOutputMethod(OutputMethod);
   WinSelect(TitleWindow);
-  WinPrintAt(1, 21, 4, "ASTRONOMICAL TIMES");
+  WinPrintAt(1, 21, kSlotTitle, "ASTRONOMICAL TIMES");
   WinShow(BackdropWindow);
   WinShow(TitleWindow);
   WinShow(LocalTimeWindow);

@@ -231,25 +231,25 @@ int16_t Right(Field* f) {
   return kGoOn;
 }
 
-int16_t CursorKey(Field* f, uint8_t ch) {
-  switch (ch) {
-    case 4:  // Left
+int16_t CursorKey(Field* f, KeyCode key) {
+  switch (key) {
+    case KeyLeft:
       if (f->cursor == 0) return AtStart(f);
       --f->cursor;
       return kGoOn;
-    case 6:
+    case KeyRight:
       return Right(f);
     default:
       return FldOtherKey;
   }
 }
 
-int16_t EditingKey(Field* f, uint8_t ch) {
-  switch (ch) {
-    case 1:  // Ins: the keyboard has toggled the Insert lock already
+int16_t EditingKey(Field* f, KeyCode key) {
+  switch (key) {
+    case KeyIns:  // the keyboard has toggled the Insert lock already
       insert_mode = InsertLock();
       return kGoOn;
-    case 2:  // Del
+    case KeyDel:
       DeleteAtCursor(f);
       return kGoOn;
     default:
@@ -272,12 +272,12 @@ int16_t Dispatch(Field* f) {
     case 0x00:
       return PlainKey(f, ch);
     case 0x01:
-      return CursorKey(f, ch);
+      return CursorKey(f, key);
     case 0x02:  // function keys
     case 0x04:  // Alt combinations
       return FldOtherKey;
     case 0x03:
-      return EditingKey(f, ch);
+      return EditingKey(f, key);
     default:
       return kGoOn;
   }

@@ -26,6 +26,7 @@ inline constexpr KeyCode KeyCtrlPgUp = 0x113;
 inline constexpr KeyCode KeyShiftTab = 0x114;
 inline constexpr KeyCode KeyEscCode = 0x200;  // Esc while the Esc option is on
 inline constexpr KeyCode KeyF1 = 0x201;       // F1 + n - 1 for Fn; Shift +10, Ctrl +20, Alt +30
+inline constexpr KeyCode KeyF2 = 0x202;
 inline constexpr KeyCode KeyF10 = 0x20A;
 inline constexpr KeyCode KeyIns = 0x301;
 inline constexpr KeyCode KeyDel = 0x302;

@@ -131,6 +131,11 @@ void WinSetBorder(Window* window, int16_t top, int16_t left, int16_t bottom, int
 const char* WinDefaultFrame();
 void WinSetDefaultFrame(const char* chars);
 // Returns 0 for a window without a frame (left unchanged), else 1.
+// A title's position 0 (like any beyond the frame's thickness) is the frame's top row;
+// alignment 0 left, WinTitleCentred, anything else right.
+inline constexpr int16_t WinTitleOnTop = 0;
+inline constexpr int16_t WinTitleLeft = 0;
+inline constexpr int16_t WinTitleCentred = 2;
 int16_t WinSetTitle(Window* window, int16_t position, int16_t alignment, const char* text);
 
 // Mode 0 keeps the size and moves the window, any other mode keeps the position and

@@ -40,66 +40,66 @@ using namespace kw;
 // the text, the last key (0 unchecked), the beeps, modified, a filter and the screen.
 // clang-format off
 const EditCase kCases[] = {
-  {"a first key empties, the last cell ends", 0, 2, "07", 0x11, false, 0,
-   {'1', '2'}, 2, "12", '2', 0, true},
-  {"a full field in insert mode pushes out", 0, 2, "12", 0x01, true, 0,
-   {'3'}, 4, "31", '2', 0, true},
+  {"a first key empties, the last cell ends", 0, 2, "07", FldAutoExit | FldFirstKey, false, 0,
+   {'1', '2'}, FldEnter, "12", '2', 0, true},
+  {"a full field in insert mode pushes out", 0, 2, "12", FldAutoExit, true, 0,
+   {'3'}, FldPushedOut, "31", '2', 0, true},
   {"a full field without auto-exit refuses", 0, 2, "12", 0, true, 0,
-   {'3', kEnter}, 2, "12", 13, 1, false},
+   {'3', kEnter}, FldEnter, "12", 13, 1, false},
   {"typing past the text fills the gap", 0, 4, "ab", 0, false, 0,
-   {kRight, kRight, kRight, 'x', kEnter}, 2, "ab x", 0, 0, true},
+   {kRight, kRight, kRight, 'x', kEnter}, FldEnter, "ab x", 0, 0, true},
   {"Right stops at the last cell", 0, 3, "", 0, false, 0,
-   {kRight, kRight, kRight, kEnter}, 2, "", 0, 1, false},
-  {"Right at the last cell ends with 10h", 0, 3, "abc", 0x10, false, 2,
-   {kRight}, 3, "abc", KeyRight, 0, false},
+   {kRight, kRight, kRight, kEnter}, FldEnter, "", 0, 1, false},
+  {"Right at the last cell ends with 10h", 0, 3, "abc", FldFirstKey, false, 2,
+   {kRight}, FldOtherKey, "abc", KeyRight, 0, false},
   {"Backspace at the start beeps", 0, 4, "ab", 0, false, 0,
-   {kBackspace, kEnter}, 2, "ab", 0, 1, false},
-  {"Backspace at the start ends with 8", 0, 4, "ab", 0x08, false, 0,
-   {kBackspace}, 3, "ab", 8, 0, false},
-  {"Left at the start ends with 8", 0, 4, "ab", 0x08, false, 0,
-   {kLeft}, 3, "ab", KeyLeft, 0, false},
+   {kBackspace, kEnter}, FldEnter, "ab", 0, 1, false},
+  {"Backspace at the start ends with 8", 0, 4, "ab", FldStartExit, false, 0,
+   {kBackspace}, FldOtherKey, "ab", 8, 0, false},
+  {"Left at the start ends with 8", 0, 4, "ab", FldStartExit, false, 0,
+   {kLeft}, FldOtherKey, "ab", KeyLeft, 0, false},
   {"Backspace deletes before the cursor", 0, 5, "abc", 0, false, 2,
-   {kBackspace, kEnter}, 2, "ac", 0, 0, true},
+   {kBackspace, kEnter}, FldEnter, "ac", 0, 0, true},
   {"Del at the end does nothing", 0, 5, "ab", 0, false, 2,
-   {kDel, kEnter}, 2, "ab", 0, 0, false},
+   {kDel, kEnter}, FldEnter, "ab", 0, 0, false},
   {"Del deletes at the cursor", 0, 5, "abc", 0, false, 0,
-   {kDel, kEnter}, 2, "bc", 0, 0, true},
+   {kDel, kEnter}, FldEnter, "bc", 0, 0, true},
   {"insert mode inserts", 0, 5, "abc", 0, true, 1,
-   {'x', kEnter}, 2, "axbc", 0, 0, true},
+   {'x', kEnter}, FldEnter, "axbc", 0, 0, true},
   {"overwrite mode replaces", 0, 5, "abc", 0, false, 1,
-   {'x', kEnter}, 2, "axc", 0, 0, true},
-  {"auto-exit once typed full", 0, 3, "", 0x01, false, 0,
-   {'1', '2', '3'}, 2, "123", '3', 0, true},
+   {'x', kEnter}, FldEnter, "axc", 0, 0, true},
+  {"auto-exit once typed full", 0, 3, "", FldAutoExit, false, 0,
+   {'1', '2', '3'}, FldEnter, "123", '3', 0, true},
   {"a start beyond the field is its last cell", 0, 3, "abc", 0, false, 9,
-   {'z', kEnter}, 2, "abz", 0, 0, true},
-  {"only a printable first key empties", 0, 4, "ab", 0x10, false, 2,
-   {kLeft, 'x', kEnter}, 2, "ax", 0, 0, true},
-  {"Esc", 0, 4, "ab", 0, false, 0, {'x', kEsc}, 1, "xb", 27, 0, true},
-  {"F1", 0, 4, "ab", 0, false, 0, {kF1}, 3, "ab", 513, 0, false},
-  {"Alt-X", 0, 4, "ab", 0, false, 0, {0x2D00}, 3, "ab", 0x458, 0, false},
-  {"Up", 0, 4, "ab", 0, false, 0, {kUp}, 3, "ab", KeyUp, 0, false},
-  {"Tab", 0, 4, "ab", 0, false, 0, {0x0F09}, 3, "ab", 9, 0, false},
-  {"grey plus", 0, 4, "ab", 0, false, 0, {0x4E2B}, 3, "ab", KeyGreyPlus, 0, false},
-  {"the empty key", 0, 4, "ab", 0, false, 0, {0x0000}, 3, "ab", KeyEmpty, 0, false},
-  {"Ctrl-PrtSc", 0, 4, "ab", 0, false, 0, {0x7200}, 3, "ab", KeyCtrlPrtSc, 0, false},
+   {'z', kEnter}, FldEnter, "abz", 0, 0, true},
+  {"only a printable first key empties", 0, 4, "ab", FldFirstKey, false, 2,
+   {kLeft, 'x', kEnter}, FldEnter, "ax", 0, 0, true},
+  {"Esc", 0, 4, "ab", 0, false, 0, {'x', kEsc}, FldEsc, "xb", 27, 0, true},
+  {"F1", 0, 4, "ab", 0, false, 0, {kF1}, FldOtherKey, "ab", KeyF1, 0, false},
+  {"Alt-X", 0, 4, "ab", 0, false, 0, {0x2D00}, FldOtherKey, "ab", KeyAlt + 'X', 0, false},
+  {"Up", 0, 4, "ab", 0, false, 0, {kUp}, FldOtherKey, "ab", KeyUp, 0, false},
+  {"Tab", 0, 4, "ab", 0, false, 0, {0x0F09}, FldOtherKey, "ab", 9, 0, false},
+  {"grey plus", 0, 4, "ab", 0, false, 0, {0x4E2B}, FldOtherKey, "ab", KeyGreyPlus, 0, false},
+  {"the empty key", 0, 4, "ab", 0, false, 0, {0x0000}, FldOtherKey, "ab", KeyEmpty, 0, false},
+  {"Ctrl-PrtSc", 0, 4, "ab", 0, false, 0, {0x7200}, FldOtherKey, "ab", KeyCtrlPrtSc, 0, false},
   {"a variable field grows", 0, -1, "ab", 0, true, 2,
-   {kRight, 'c', 'd', kEnter}, 2, "abcd", 0, 0, true},
+   {kRight, 'c', 'd', kEnter}, FldEnter, "abcd", 0, 0, true},
   {"an insert into a variable field draws all of its tail", 0, -1, "abc", 0, true, 1,
-   {'x', kEnter}, 2, "axbc", 0, 0, true, nullptr, "axbc "},
+   {'x', kEnter}, FldEnter, "axbc", 0, 0, true, nullptr, "axbc "},
   {"Right past a variable field's end adds a blank", 0, -1, "ab", 0, false, 2,
-   {kRight, kRight, 'x', kEnter}, 2, "ab x", 0, 0, true},
-  {"Right at a variable field's end ends with 10h", 0, -1, "ab", 0x10, false, 2,
-   {kRight, kRight}, 3, "ab", KeyRight, 0, false},
+   {kRight, kRight, 'x', kEnter}, FldEnter, "ab x", 0, 0, true},
+  {"Right at a variable field's end ends with 10h", 0, -1, "ab", FldFirstKey, false, 2,
+   {kRight, kRight}, FldOtherKey, "ab", KeyRight, 0, false},
   {"a variable field stops at the window's edge", 17, -1, "ab", 0, true, 2,
-   {kRight, 'c', 'd', kRight, kEnter}, 2, "abc", 0, 2, true},
+   {kRight, 'c', 'd', kRight, kEnter}, FldEnter, "abc", 0, 2, true},
   {"at the edge it still overwrites inside", 17, -1, "abc", 0, false, 0,
-   {'x', kEnter}, 2, "xbc", 0, 0, true},
+   {'x', kEnter}, FldEnter, "xbc", 0, 0, true},
   {"a filter refuses with a beep", 0, 4, "", 0, false, 0,
-   {'x', '5', kEnter}, 2, "5", 0, 1, true, FldCharDigits},
+   {'x', '5', kEnter}, FldEnter, "5", 0, 1, true, FldCharDigits},
   {"a filter replaces", 0, 4, "", 0, false, 0,
-   {'a', kEnter}, 2, "A", 0, 0, true, Upper},
+   {'a', kEnter}, FldEnter, "A", 0, 0, true, Upper},
   {"a filter's negative answer ends the edit", 0, 4, "", 0, false, 0,
-   {'a', 'q'}, 3, "a", 'q', 0, true, EndsOnQ},
+   {'a', 'q'}, FldOtherKey, "a", 'q', 0, true, EndsOnQ},
 };
 // clang-format on
 
@@ -133,7 +133,7 @@ TEST_F(FldTest, EditDrawsInTheEditSlotAndLeavesTheCursorAfterTheText) {
   Field* f = FldCreate(2, 4, 6, "abc", 0);
   SetInsertLock(true);
   Keys({Word('x'), kDel, kEnter});
-  EXPECT_EQ(FldEdit(f, 1), 2);
+  EXPECT_EQ(FldEdit(f, 1), FldEnter);
   EXPECT_EQ(Shown(2, 4, 7), "axc    ");  // Del erased the old last cell
   EXPECT_EQ(AttrAt(2, 4), kEditAttr);
   EXPECT_EQ(AttrAt(2, 9), kEditAttr);
@@ -153,7 +153,7 @@ TEST_F(FldTest, SecretFieldTypesBlindAndStartsAfresh) {
   FldSetFill('#');
   Field* f = FldCreate(0, 0, 5, "old", FldNoEcho);
   Keys({Word('p'), Word('w'), kEnter});
-  EXPECT_EQ(FldEdit(f, 0), 2);
+  EXPECT_EQ(FldEdit(f, 0), FldEnter);
   EXPECT_STREQ(FldText(f), "pw");
   EXPECT_EQ(Shown(0, 0, 5), "#####");
 }
@@ -240,14 +240,14 @@ TEST_F(FldTest, RefusingCheckHoldsTheUserUntilEscRestores) {
   SetInsertLock(false);
   Keys({Word('a'), kEnter, kF1, Word('7'), kEsc});
   const int beeps = Beeps();
-  EXPECT_EQ(FldEdit(f, 0), 1);
+  EXPECT_EQ(FldEdit(f, 0), FldEsc);
   EXPECT_EQ(Beeps() - beeps, 2);  // after Enter and after F1
   EXPECT_STREQ(FldText(f), "12");
   EXPECT_EQ(Shown(0, 0, 5), "12   ");
   EXPECT_EQ(FldModified(f), 0);
   EXPECT_EQ(checks, 5);  // Enter, F1, Esc, the reset's and once more after it
   Keys({Word('3'), kEnter});
-  EXPECT_EQ(FldEdit(f, 2), 2);  // accepted at once
+  EXPECT_EQ(FldEdit(f, 2), FldEnter);  // accepted at once
   EXPECT_STREQ(FldText(f), "123");
 }
 
@@ -258,9 +258,7 @@ std::vector<bool> lock_after_ins;
 size_t ins_seen = 0;
 KeyCode InsertLockFollowsIns(KeyCode k) {
   if (k == KeyIns && ins_seen < lock_after_ins.size()) {
-    const uint8_t flags = bus::Peek8(0x40, 0x17);
-    const bool on = lock_after_ins[ins_seen++];
-    bus::Poke8(0x40, 0x17, static_cast<uint8_t>(on ? flags | 0x80 : flags & 0x7F));
+    SetInsertLock(lock_after_ins[ins_seen++]);
   }
   return k;
 }
@@ -282,7 +280,7 @@ TEST_F(FldTest, ScenarioOfAFieldEditDrivenByKeyWords) {
   // inserted into the full field pushes the last one out.
   Keys({kCtrlB, Word('4'), Word('5'), Word('6'), kLeft, kLeft, Word('9'), kIns, Word('0'), kCtrlA,
         kIns, kRight, Word('7')});
-  EXPECT_EQ(FldEdit(f, 0), 4);
+  EXPECT_EQ(FldEdit(f, 0), FldPushedOut);
   EXPECT_STREQ(FldText(f), "17234");
   EXPECT_EQ(FldLastKey(f), '5');
   EXPECT_EQ(FldPos(f), 2);
@@ -296,14 +294,14 @@ TEST_F(FldTest, ScenarioOfAFieldEditDrivenByKeyWords) {
   lock_after_ins = {false};
   ins_seen = 0;
   const int beeps = Beeps();
-  EXPECT_EQ(FldEdit(f, 0), 1);
+  EXPECT_EQ(FldEdit(f, 0), FldEsc);
   EXPECT_EQ(Beeps() - beeps, 1);
   EXPECT_STREQ(FldText(f), "12345");
   EXPECT_EQ(Shown(1, 5, 5), "12345");
 
   // Overwrite from the middle to the last cell: auto-exit.
   Keys({Word('8'), Word('8'), Word('8')});
-  EXPECT_EQ(FldEdit(f, 2), 2);
+  EXPECT_EQ(FldEdit(f, 2), FldEnter);
   EXPECT_STREQ(FldText(f), "12888");
   EXPECT_EQ(FldPos(f), 4);
   EXPECT_EQ(Shown(1, 5, 6), "12888 ");

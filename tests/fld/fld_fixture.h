@@ -10,9 +10,11 @@
 
 #include "attr.h"
 #include "attr_reset.h"
+#include "bios_data.h"
 #include "fld.h"
 #include "kb_reset.h"
 #include "machine_fixture.h"
+#include "memory_map.h"
 #include "speaker.h"
 #include "trapped.h"
 #include "win.h"
@@ -42,10 +44,20 @@ inline pc::HeadlessHost* fixture_host = nullptr;
 
 // A field test that waits for a key its script does not hold would spin for ever.
 inline void NoKeyCanCome() {
-  if (fixture_host->keys_pending() == 0 && bus::Peek16(0x40, 0x1A) == bus::Peek16(0x40, 0x1C)) {
+  constexpr uint16_t kBda = pc::map::kBiosDataSeg;
+  if (fixture_host->keys_pending() == 0 &&
+      bus::Peek16(kBda, pc::bda::kKeyHead) == bus::Peek16(kBda, pc::bda::kKeyTail)) {
     std::fputs("the edit waits for a key the test did not script\n", stderr);
     std::_Exit(3);
   }
+}
+
+// The Insert lock in the BIOS's shift flags, as the keyboard leaves it after an Ins.
+inline void SetInsertLock(bool on) {
+  constexpr uint16_t kBda = pc::map::kBiosDataSeg;
+  const uint8_t flags = bus::Peek8(kBda, pc::bda::kShiftFlags);
+  constexpr auto kLock = static_cast<uint8_t>(KbInsertLock);
+  bus::Poke8(kBda, pc::bda::kShiftFlags, static_cast<uint8_t>(on ? flags | kLock : flags & ~kLock));
 }
 
 class FldTest : public MachineTest {
@@ -74,11 +86,6 @@ class FldTest : public MachineTest {
     FldSetColors(FldDefaultDisplaySlot, FldDefaultEditSlot);
     KbResetLayer();
     AttrResetTable();
-  }
-
-  static void SetInsertLock(bool on) {
-    const uint8_t flags = bus::Peek8(0x40, 0x17);
-    bus::Poke8(0x40, 0x17, static_cast<uint8_t>(on ? flags | 0x80 : flags & 0x7F));
   }
 
   void Keys(std::initializer_list<uint16_t> words) {
