@@ -63,13 +63,27 @@ uint64_t HeadlessHost::MonotonicNs() {
 }
 
 void HeadlessHost::Deliver(Machine& machine) {
+  bool delivered = false;
   while (!script_.empty() && script_.front().due_us <= now_us_ &&
          machine.keyboard().Push(script_.front().key_word)) {
     script_.pop_front();
+    delivered = true;
   }
+  if (delivered) spent_at_us_ = script_.empty() ? now_us_ : -1;
 }
 
-void HeadlessHost::PollInput(Machine& machine) { Deliver(machine); }
+void HeadlessHost::CheckSpent(Machine& machine) const {
+  if (spent_at_us_ < 0 || !script_.empty() || stdin_pos_ < stdin_.size()) return;
+  if (now_us_ - spent_at_us_ <= kSpentScriptUs) return;
+  machine.Fault("the script is spent, and the program has run " +
+                std::to_string(kSpentScriptUs / 1'000'000) +
+                " seconds past its last key without waiting for another");
+}
+
+void HeadlessHost::PollInput(Machine& machine) {
+  Deliver(machine);
+  CheckSpent(machine);
+}
 
 bool HeadlessHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
   // The monotonic clock runs ahead of the local one by what its readings added; the wait
@@ -87,6 +101,7 @@ bool HeadlessHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
   if (more) until_us = std::min(until_us, std::max(now_us_, script_.front().due_us));
   if (until_us != INT64_MAX) now_us_ = std::max(now_us_, until_us);
   Deliver(machine);
+  CheckSpent(machine);
   return more;
 }
 

@@ -32,7 +32,10 @@ class HeadlessHost : public Host {
   // Keys, delivered to the keyboard buffer once the clock reaches their time (at once by
   // default) and while the buffer has room: a key finding it full waits, as a typist would
   // be held up. A program that waits for a key with nothing left in the script ends with a
-  // machine fault instead of hanging.
+  // machine fault instead of hanging; so does one that goes on for kSpentScriptUs of the
+  // clock after the last key of its script without waiting for another (a key that sent
+  // it into a loop that never waits, such as a clock's).
+  static constexpr int64_t kSpentScriptUs = 60'000'000;
   void Key(uint16_t key_word, int64_t delay_us = 0);
   void Type(std::string_view text, int64_t delay_us = 0);
   size_t keys_pending() const { return script_.size(); }
@@ -67,12 +70,15 @@ class HeadlessHost : public Host {
     uint16_t key_word;
   };
   void Deliver(Machine& machine);
+  // Faults once the script is spent and the program has run on kSpentScriptUs past it.
+  void CheckSpent(Machine& machine) const;
 
   bool colour_;
   int64_t now_us_ = 0;
   int64_t step_us_ = 10'000;
   uint64_t mono_extra_ns_ = 0;
   std::deque<Event> script_;
+  int64_t spent_at_us_ = -1;  // when the last key of a script was delivered; -1 none yet
   bool console_ = true;
   std::string stdin_;
   size_t stdin_pos_ = 0;
