@@ -154,37 +154,49 @@ TEST(UserEntryTest, PushingACharacterOutSoundsAndMovesOn) {
   EXPECT_EQ(run.status, 0);
 }
 
-// Values carried into range, one entry after another in one run.
+// Values carried into range, one entry after another in one run: the panels of the instant,
+// and the fields of the next entry, which start from the values carried.
 TEST(UserEntryTest, CarriesEachPartIntoTheNext) {
   struct Case {
     const char* typed;  // month, day, year, hour, minute, second, each typed full
     const char* time;
     const char* date;
-  } cases[] = {
-      {"031519901200"
-       "75",
-       "12:01:15", "March 15, 1990"},
-      {"031519901260"
-       "00",
-       "13:00:00", "March 15, 1990"},
-      {"031519902400"
-       "00",
-       "00:00:00", "March 16, 1990"},
-      {"033219901200"
-       "00",
-       "12:00:00", "April  1, 1990"},
-      {"131519901200"
-       "00",
-       "12:00:00", "January 15, 1991"},
-      // Each carry is a loop: 99 hours are four days and three hours, 103 days three
-      // months of 31 and 10 days.
-      {"129919909999"
-       "99",
-       "04:40:39", "March 10, 1991"},
+    const char* universal_time;       // eight hours on
+    std::vector<std::string> fields;  // of the next entry
   };
+  // clang-format off
+  const Case cases[] = {
+    {"031519901200" "75", "12:01:15", "March 15, 1990", "20:01:15",
+     {"03", "15", "1990", "12", "01", "15"}},
+    // Each part at the first value that carries, and at the last that does not.
+    {"031519901200" "60", "12:01:00", "March 15, 1990", "20:01:00",
+     {"03", "15", "1990", "12", "01", "00"}},
+    {"031519901200" "59", "12:00:59", "March 15, 1990", "20:00:59",
+     {"03", "15", "1990", "12", "00", "59"}},
+    {"031519901260" "00", "13:00:00", "March 15, 1990", "21:00:00",
+     {"03", "15", "1990", "13", "00", "00"}},
+    {"031519902400" "00", "00:00:00", "March 16, 1990", "08:00:00",
+     {"03", "16", "1990", "00", "00", "00"}},
+    {"033219901200" "00", "12:00:00", "April  1, 1990", "20:00:00",
+     {"04", "01", "1990", "12", "00", "00"}},
+    {"033119901200" "00", "12:00:00", "March 31, 1990", "20:00:00",
+     {"03", "31", "1990", "12", "00", "00"}},
+    {"131519901200" "00", "12:00:00", "January 15, 1991", "20:00:00",
+     {"01", "15", "1991", "12", "00", "00"}},
+    // Each carry is a loop: 99 hours are four days and three hours, 103 days three
+    // months of 31 and 10 days.
+    {"129919909999" "99", "04:40:39", "March 10, 1991", "12:40:39",
+     {"03", "10", "1991", "04", "40", "39"}},
+  };
+  // clang-format on
   AppScript s;
   s.script = [&cases](pc::HeadlessHost& host) {
-    for (const Case& c : cases) EnterAndSnapshot(host, c.typed);
+    for (const Case& c : cases) {
+      EnterAndSnapshot(host, c.typed);
+      host.Key(kF2, kGap);  // the next entry's fields
+      Snapshot(host);
+      host.Key(kEsc, kGap);
+    }
     // February 30 is passed on: its Julian date is that of 2 March.
     EnterAndSnapshot(host,
                      "023019901200"
@@ -192,11 +204,14 @@ TEST(UserEntryTest, CarriesEachPartIntoTheNext) {
     Exit(host);
   };
   const AppRun run = RunApp(s);
-  ASSERT_EQ(run.shots.size(), std::size(cases) + 1) << run.fault << run.err;
+  ASSERT_EQ(run.shots.size(), 2 * std::size(cases) + 1) << run.fault << run.err;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(LocalTime(run.shots[i]), cases[i].time) << cases[i].typed;
-    EXPECT_EQ(LocalDate(run.shots[i]).substr(0, std::string(cases[i].date).size()), cases[i].date)
-        << cases[i].typed;
+    const Case& c = cases[i];
+    const Screen& panels = run.shots[2 * i];
+    EXPECT_EQ(LocalTime(panels), c.time) << c.typed;
+    EXPECT_EQ(LocalDate(panels).substr(0, std::string(c.date).size()), c.date) << c.typed;
+    EXPECT_EQ(panels.Text(9, 48, 8), c.universal_time) << c.typed;
+    EXPECT_EQ(FieldTexts(run.shots[2 * i + 1]), c.fields) << c.typed;
   }
   EXPECT_EQ(run.shots.back().Text(12, 18, 14), "2447953.000000");
   EXPECT_EQ(run.status, 0);

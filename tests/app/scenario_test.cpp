@@ -419,20 +419,34 @@ TEST(SunPanelTest, ArrowsCompareWithThePreviousInstant) {
 }
 
 // Keys from a file or pipe work for the whole program: the clock's Esc, the fields, the exit
-// prompt. A function key is the byte 0 and its scan code.
+// prompt. A function key is the byte 0 and its scan code. Once standard input has run dry
+// the keyboard takes over: there the screen is looked at, and the program is ended.
 TEST(StandardInputTest, DrivesEveryStateToTheExit) {
-  // F1, Esc; F2, six values, Esc; F10, 'n'; F10, 'y'.
+  // F1, Esc; F2, six values, Esc; F10, 'n'.
   static const char kKeys[] =
       "\0\x3b\x1b\0\x3c"
       "07041990083015\x1b"
-      "\0\x44n\0\x44y";
+      "\0\x44n";
   AppScript s;
-  s.script = [](pc::HeadlessHost& host) { host.SetStdin(std::string(kKeys, sizeof kKeys - 1)); };
+  s.script = [](pc::HeadlessHost& host) {
+    host.SetStdin(std::string(kKeys, sizeof kKeys - 1));
+    Snapshot(host);
+    Exit(host);
+  };
   const AppRun run = RunApp(s);
   EXPECT_EQ(run.fault, "");
   EXPECT_EQ(run.status, 0) << run.err;
   // Start-up, back from the clock, after the entry, after 'n'.
   EXPECT_EQ(run.TonesOf(kMenuToneHz), 4);
+  // The menu is back, over the panels of the instant typed.
+  ASSERT_EQ(run.shots.size(), 1u) << run.fault;
+  const Screen& menu = run.shots[0];
+  EXPECT_EQ(menu.Find("PROGRAM MENU"), 0);
+  EXPECT_EQ(menu.Text(3, 41, 8), "F10 Exit") << "the exit prompt was answered";
+  EXPECT_EQ(menu.Text(9, 12, 8), "08:30:15");
+  EXPECT_EQ(menu.Text(10, 12, 12), "July  4, 199");
+  EXPECT_EQ(menu.Text(9, 48, 8), "16:30:15");
+  EXPECT_EQ(menu.Text(10, 48, 12), "July  4, 199");
 }
 
 }  // namespace

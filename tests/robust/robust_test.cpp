@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -160,10 +163,29 @@ constexpr Instant kInstants[] = {
 };
 constexpr int kInstantCount = sizeof kInstants / sizeof kInstants[0];
 
+// The seed of a randomised run: ORX_ROBUST_SEED when it is set, so that a failed run's keys
+// can be sent again (the run is bounded in seconds, so it stops where the clock says), else
+// a fresh one. Printed either way.
+uint32_t RunSeed() {
+  uint32_t seed = 0;
+  const char* given = std::getenv("ORX_ROBUST_SEED");
+  if (given != nullptr && *given != 0) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(given, &end, 10);
+    if (*end != 0 || value > UINT32_MAX) ADD_FAILURE() << "ORX_ROBUST_SEED=" << given;
+    seed = static_cast<uint32_t>(value);
+  } else {
+    seed = static_cast<uint32_t>(std::random_device{}());
+  }
+  std::printf("ORX_ROBUST_SEED=%u\n", seed);
+  std::fflush(stdout);
+  return seed;
+}
+
 TEST_P(RandomRun, NeverCrashesNorHangsAndEndsThroughItsExit) {
   if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
-  const uint32_t seed = static_cast<uint32_t>(std::random_device{}());
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const uint32_t seed = RunSeed();
+  SCOPED_TRACE("ORX_ROBUST_SEED=" + std::to_string(seed));
   std::mt19937 rng(seed);
   // Standard input: random bytes, read as keys before the keyboard until they run dry. No
   // digits: a digit pushed out of a full entry field costs half a second of tone, and
@@ -367,23 +389,38 @@ TEST_F(Robust, SuspendAndResumeInTheClock) {
 
 // ---- The system clock's extremes -------------------------------------------------------
 
+// Each instant with its panels' texts worked out by hand from the calendar, not by the
+// program: the local date (a year outside 1902 to 2037 is shown as 1970), the universal time
+// eight hours on, and the two Julian dates.
 struct Extreme {
   const char* name;
   int year, month, day, hour, minute, second;
+  const char* local_date;
+  const char* universal_time;
+  const char* local_julian;
+  const char* universal_julian;
 };
 
 void PrintTo(const Extreme& e, std::ostream* os) { *os << e.name; }
 
 class ClockExtreme : public Robust, public ::testing::WithParamInterface<Extreme> {};
 
+// clang-format off
 constexpr Extreme kExtremes[] = {
-    {"Epoch", 1970, 1, 1, 0, 0, 0},           {"LastSigned32", 2038, 1, 19, 3, 14, 7},
-    {"AfterSigned32", 2038, 1, 19, 3, 14, 8}, {"Year2040", 2040, 6, 1, 12, 0, 0},
-    {"LastOf1999", 1999, 12, 31, 23, 59, 59}, {"Feb28Of1900", 1900, 2, 28, 12, 0, 0},
-    {"Mar1Of1900", 1900, 3, 1, 12, 0, 0},     {"Feb28Of2000", 2000, 2, 28, 12, 0, 0},
-    {"Feb29Of2000", 2000, 2, 29, 12, 0, 0},   {"Mar1Of2000", 2000, 3, 1, 12, 0, 0},
-    {"Feb28Of2100", 2100, 2, 28, 12, 0, 0},   {"Mar1Of2100", 2100, 3, 1, 12, 0, 0},
+    {"Epoch", 1970, 1, 1, 0, 0, 0, "January  1, 1970", "08:00:00", "2440587.500000", "2440587.833333"},
+    {"LastSigned32", 2038, 1, 19, 3, 14, 7, "January 19, 1970", "11:14:07", "2465442.634803", "2465442.968137"},
+    {"AfterSigned32", 2038, 1, 19, 3, 14, 8, "January 19, 1970", "11:14:08", "2465442.634815", "2465442.968148"},
+    {"Year2040", 2040, 6, 1, 12, 0, 0, "June  1, 1970", "20:00:00", "2466307.000000", "2466307.333333"},
+    {"LastOf1999", 1999, 12, 31, 23, 59, 59, "December 31, 1999", "07:59:59", "2451544.499988", "2451544.833322"},
+    {"Feb28Of1900", 1900, 2, 28, 12, 0, 0, "February 28, 1970", "20:00:00", "2415079.000000", "2415079.333333"},
+    {"Mar1Of1900", 1900, 3, 1, 12, 0, 0, "March  1, 1970", "20:00:00", "2415080.000000", "2415080.333333"},
+    {"Feb28Of2000", 2000, 2, 28, 12, 0, 0, "February 28, 2000", "20:00:00", "2451603.000000", "2451603.333333"},
+    {"Feb29Of2000", 2000, 2, 29, 12, 0, 0, "February 29, 2000", "20:00:00", "2451604.000000", "2451604.333333"},
+    {"Mar1Of2000", 2000, 3, 1, 12, 0, 0, "March  1, 2000", "20:00:00", "2451605.000000", "2451605.333333"},
+    {"Feb28Of2100", 2100, 2, 28, 12, 0, 0, "February 28, 1970", "20:00:00", "2488128.000000", "2488128.333333"},
+    {"Mar1Of2100", 2100, 3, 1, 12, 0, 0, "March  1, 1970", "20:00:00", "2488129.000000", "2488129.333333"},
 };
+// clang-format on
 
 // Rows as tmux shows them: trailing blanks cut, no blank rows at the end.
 std::string Trimmed(const std::string& screen) {
@@ -398,22 +435,24 @@ std::string Trimmed(const std::string& screen) {
 }
 
 // The start-up screen of the program on the test machine at this local time.
-std::string StartUpScreen(const pc::LocalTime& t) {
+app_test::AppRun StartUpRun(const pc::LocalTime& t) {
   app_test::AppScript script;
   script.script = [&](pc::HeadlessHost& host) {
     host.SetTime(t);
     app_test::Snapshot(host);
     app_test::Exit(host);
   };
-  const app_test::AppRun run = app_test::RunApp(script);
+  return app_test::RunApp(script);
+}
+
+std::string StartUpScreen(const app_test::AppRun& run) {
   return run.shots.size() == 1 ? Trimmed(run.shots[0].Utf8()) : "no screen: " + run.fault;
 }
 
-// The real program with the system clock set to the instant shows the start-up screen that
-// the program gives on the test machine at that local time, cell for cell; or the one of
-// the second after, when its start took it over a second's end.
-TEST_P(ClockExtreme, ShowsWhatTheProgramGivesForThatInstant) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
+// The program on the test machine at the instant shows the panels' texts worked out for it;
+// the real program with the system clock set to the instant shows that start-up screen cell
+// for cell, or the one of the second after, when its start took it over a second's end.
+TEST_P(ClockExtreme, ShowsTheInstantsDateTimesAndJulianDates) {
   const Extreme& e = GetParam();
   pc::LocalTime t{};
   t.year = static_cast<int16_t>(e.year);
@@ -422,8 +461,21 @@ TEST_P(ClockExtreme, ShowsWhatTheProgramGivesForThatInstant) {
   t.hour = static_cast<uint8_t>(e.hour);
   t.minute = static_cast<uint8_t>(e.minute);
   t.second = static_cast<uint8_t>(e.second);
-  const std::string at = StartUpScreen(t);
-  const std::string after = StartUpScreen(pc::LocalFromMicros(pc::MicrosFromLocal(t) + 1'000'000));
+  const app_test::AppRun run = StartUpRun(t);
+  ASSERT_EQ(run.shots.size(), 1u) << run.fault << run.err;
+  const app_test::Screen& panels = run.shots[0];
+  char local_time[16];
+  std::snprintf(local_time, sizeof local_time, "%02d:%02d:%02d", e.hour, e.minute, e.second);
+  EXPECT_EQ(panels.Text(9, 12, 8), local_time);
+  EXPECT_EQ(panels.Text(10, 12, 17).substr(0, std::strlen(e.local_date)), e.local_date);
+  EXPECT_EQ(panels.Text(9, 48, 8), e.universal_time);
+  EXPECT_EQ(panels.Text(12, 18, 14), e.local_julian);
+  EXPECT_EQ(panels.Text(12, 54, 14), e.universal_julian);
+
+  if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
+  const std::string at = StartUpScreen(run);
+  const std::string after =
+      StartUpScreen(StartUpRun(pc::LocalFromMicros(pc::MicrosFromLocal(t) + 1'000'000)));
 
   char instant[32];
   std::snprintf(instant, sizeof instant, "@%04d-%02d-%02d %02d:%02d:%02d", e.year, e.month, e.day,

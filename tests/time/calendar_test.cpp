@@ -144,8 +144,9 @@ TEST_F(MachineTest, NowReadsTheDosClockWithHundredths) {
 }
 
 TEST_F(MachineTest, NowAtMidnightIsNeverADayOut) {
-  // The date is read at 23:59:59.99 and the time after midnight.
-  host.SetTime(1990, 3, 15, 23, 59, 59, 99);
+  // Each reading of the clock moves it on by a hundredth: the date is read before midnight,
+  // the time still before it and the date again after it, so the time must be read again.
+  host.SetTime(1990, 3, 15, 23, 59, 59, 98);
   host.SetClockStep(10'000);
   const EpochSeconds t = TmNow();
   EXPECT_GE(t, TmMake(1990, 3, 15, 23, 59, 59));
