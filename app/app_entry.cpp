@@ -117,11 +117,11 @@ void UserTimeEntry(int16_t* month, int16_t* day, int16_t* year, int16_t* hour, i
   for (int16_t i = 0;;) {
     FldSetHooks(fields[i], FldCharInt, nullptr);
     const int16_t result = FldEdit(fields[i], 0);
-    if (result == 1) break;
-    if (result == 2) {
+    if (result == FldEsc) break;
+    if (result == FldEnter) {
       FldShow(fields[i]);
       i = static_cast<int16_t>((i + 1) % kFieldCount);
-    } else if (result == 4) {
+    } else if (result == FldPushedOut) {
       SySound(1000, 50);  // half a second of the menu tone
       i = static_cast<int16_t>((i + 1) % kFieldCount);
     }
