@@ -1,8 +1,11 @@
 #include "app_args.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -21,6 +24,28 @@ const char* SkipDigits(const char* p) {
   while (IsDigit(*p)) ++p;
   return p;
 }
+
+#if defined(__EMSCRIPTEN__)
+// The WebAssembly toolchain's C++ library reads no doubles with from_chars. Its strtod
+// rounds correctly too, and the C locale it reads in is never changed here; its range error
+// is from_chars's where the result is 0 or infinite (a subnormal result is kept, as
+// from_chars keeps it). The copy stops strtod at `end`, before anything it would read on
+// (a hexadecimal form, say).
+std::from_chars_result DecimalToDouble(const char* start, const char* end, double& value) {
+  const std::string text(start, end);
+  errno = 0;
+  const double read = std::strtod(text.c_str(), nullptr);
+  if (errno == ERANGE && (read == 0.0 || std::isinf(read))) {
+    return {end, std::errc::result_out_of_range};
+  }
+  value = read;
+  return {end, std::errc()};
+}
+#else
+std::from_chars_result DecimalToDouble(const char* start, const char* end, double& value) {
+  return std::from_chars(start, end, value, std::chars_format::general);
+}
+#endif
 
 }  // namespace
 
@@ -50,7 +75,7 @@ double ArgToDouble(const char* text) {
   // The text from start to end is now a plain decimal, which from_chars converts with
   // correct rounding and in no locale.
   double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(start, end, value, std::chars_format::general);
+  const auto [ptr, ec] = DecimalToDouble(start, end, value);
   if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: which one follows from where the first
     // significant digit stands against the point, moved by the exponent.

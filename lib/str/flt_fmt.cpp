@@ -1,15 +1,15 @@
 // Floating-point conversion: exponent estimate, scaling, exact fixed-point digits.
 #include "flt_fmt.h"
 
-#include <bit>
 #include <cmath>
 
+#include "bit_cast.h"
 #include "str.h"
 
 namespace {
 
 // m is taken as normalised unless it lies below the largest double under 0.1.
-constexpr double kNormalBelow = std::bit_cast<double>(uint64_t{0x3FB9999999999999});
+constexpr double kNormalBelow = BitCast<double>(uint64_t{0x3FB9999999999999});
 
 constexpr int kFraction = 56;  // fraction bits of the digit accumulator
 constexpr uint64_t kFractionMask = (uint64_t{1} << kFraction) - 1;
@@ -37,7 +37,7 @@ void InsertAt(char* s, size_t at, char ch) {
 }  // namespace
 
 int16_t FltDecExp(double value) {
-  const auto high = static_cast<uint16_t>(std::bit_cast<uint64_t>(value) >> 48);
+  const auto high = static_cast<uint16_t>(BitCast<uint64_t>(value) >> 48);
   const int t = high & 0xF;
   const int b = (high >> 4) & 0x7FF;
   int f = (t + 1) & 0xF;
@@ -65,7 +65,7 @@ double FltScale(double value, int16_t n, double base) {
 
 char* FltDigits(char* buf, double m, int16_t n) {
   const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
-  const uint64_t bits = std::bit_cast<uint64_t>(m);
+  const uint64_t bits = BitCast<uint64_t>(m);
   const int b = static_cast<int>((bits >> 52) & 0x7FF);
   // The accumulator holds m * 2^56, so its top 8 bits are m's integer part. Below 1019 m
   // is under 0.0625 and its digits are taken as 0; above 1025 the integer part would no

@@ -108,7 +108,7 @@ uint32_t StrArgLong(const StrFmtArgs& args, size_t offset) {
 }
 
 double StrArgDouble(const StrFmtArgs& args, size_t offset) {
-  return std::bit_cast<double>(ReadLE<8>(args, offset));
+  return BitCast<double>(ReadLE<8>(args, offset));
 }
 
 const char* StrArgText(const StrFmtArgs& args, size_t offset) {

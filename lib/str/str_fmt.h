@@ -34,11 +34,12 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "bit_cast.h"
 
 // An argument cursor: a packed argument block and the offset of the next argument.
 struct StrFmtArgs {
@@ -143,7 +144,7 @@ void Put(uint8_t* bytes, uint16_t*& text_at, size_t& offset, const T& value) {
   } else if constexpr (std::is_same_v<U, int32_t> || std::is_same_v<U, uint32_t>) {
     PutLE(at, static_cast<uint32_t>(value), 4);
   } else if constexpr (std::is_same_v<U, double> || std::is_same_v<U, float>) {
-    PutLE(at, std::bit_cast<uint64_t>(static_cast<double>(value)), 8);
+    PutLE(at, BitCast<uint64_t>(static_cast<double>(value)), 8);
   } else {
     const char* text = value;
     std::memcpy(at, &text, sizeof text);

@@ -1,0 +1,145 @@
+#include "web_host.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "bios_keyboard.h"
+#include "machine.h"
+#include "web_keys.h"
+
+// The page's side (web/orrerix.js) is reached through the module object; every function
+// here is a few lines that hand values across and leave the work to the page.
+
+// A 64-bit count from the page as two 32-bit halves: the module passes no 64-bit integers,
+// and a double would need converting.
+EM_JS(void, orx_js_local_us, (int32_t * out), {
+  const now = Date.now();
+  const us = (now - new Date(now).getTimezoneOffset() * 60000) * 1000;
+  const high = Math.floor(us / 4294967296);
+  HEAP32[out >> 2] = us - high * 4294967296;
+  HEAP32[(out >> 2) + 1] = high;
+});
+EM_JS(void, orx_js_monotonic_ns, (int32_t * out), {
+  const ns = Math.round(performance.now() * 1e6);
+  const high = Math.floor(ns / 4294967296);
+  HEAP32[out >> 2] = ns - high * 4294967296;
+  HEAP32[(out >> 2) + 1] = high;
+});
+// The next queued key: its code and typed character into `code` and `key` (zero-terminated,
+// at most `size` bytes each), its modifiers returned; -1 when the queue is empty.
+EM_JS(int, orx_js_take_key, (char* code, char* key, int size), {
+  const next = Module.orxPage.takeKey();
+  if (!next) return -1;
+  stringToUTF8(next.code, code, size);
+  stringToUTF8(next.key, key, size);
+  return next.mods;
+});
+// Sleeps until a key is queued or `wait_ms` has passed; below 0, until a key. The
+// program's stack unwinds meanwhile.
+EM_ASYNC_JS(void, orx_js_sleep, (double wait_ms), { await Module.orxPage.sleep(wait_ms); });
+EM_JS(void, orx_js_screen, (const uint16_t* cells, int cursor_row, int cursor_col,
+                            int cursor_type, int mono, int now),
+      {
+        Module.orxPage.screen(HEAPU16.subarray(cells >> 1, (cells >> 1) + 2000), cursor_row,
+                              cursor_col, cursor_type, mono, now);
+      });
+EM_JS(void, orx_js_tone, (double frequency_hz), { Module.orxPage.tone(frequency_hz); });
+EM_JS(void, orx_js_ended, (int status, const char* fault),
+      { Module.orxPage.ended(status, UTF8ToString(fault)); });
+EM_JS(int, orx_js_mono, (), { return Module.orxPage.mono ? 1 : 0; });
+
+namespace pc {
+namespace {
+
+// A program that runs this long without waiting is given a yield, so that the page takes
+// its keys and draws its frames meanwhile.
+constexpr uint64_t kLongestRunNs = 50'000'000;
+
+int64_t Joined(const int32_t (&halves)[2]) {
+  return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(halves[1])) << 32 |
+                              static_cast<uint32_t>(halves[0]));
+}
+
+}  // namespace
+
+bool WebPageMono() { return orx_js_mono() != 0; }
+
+int64_t WebHost::LocalMicros() {
+  int32_t halves[2] = {};
+  orx_js_local_us(halves);
+  return Joined(halves);
+}
+
+uint64_t WebHost::MonotonicNs() {
+  int32_t halves[2] = {};
+  orx_js_monotonic_ns(halves);
+  return static_cast<uint64_t>(Joined(halves));
+}
+
+bool WebHost::TakeKeys(Machine& machine) {
+  constexpr int kSize = 32;
+  char code[kSize];
+  char key[kSize];
+  bool any = false;
+  for (int mods; (mods = orx_js_take_key(code, key, kSize)) >= 0;) {
+    const uint16_t word = keys::WebKeyWord(code, key, static_cast<unsigned>(mods));
+    // A key the PC has no word for is dropped; a full buffer refuses one, as the BIOS does.
+    if (word != 0) any = machine.keyboard().Push(word) || any;
+  }
+  if (any) machine.InputArrived();
+  return any;
+}
+
+void WebHost::PollInput(Machine& machine) {
+  TakeKeys(machine);
+  const uint64_t now_ns = MonotonicNs();
+  if (now_ns - resumed_ns_ < kLongestRunNs) return;
+  PostScreen(machine, true);
+  orx_js_sleep(0);
+  resumed_ns_ = MonotonicNs();
+  TakeKeys(machine);
+}
+
+bool WebHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
+  PostScreen(machine, true);
+  for (;;) {
+    if (TakeKeys(machine)) break;
+    const uint64_t now_ns = MonotonicNs();
+    if (deadline_ns != kNoDeadline && now_ns >= deadline_ns) break;
+    const double wait_ms =
+        deadline_ns == kNoDeadline ? -1.0 : static_cast<double>(deadline_ns - now_ns) / 1e6;
+    orx_js_sleep(wait_ms);
+  }
+  resumed_ns_ = MonotonicNs();
+  // The keyboard never goes away while the page is open.
+  return true;
+}
+
+void WebHost::PostScreen(Machine& machine, bool now) {
+  ReadScreen(machine.memory(), screen_);
+  const bool same = posted_once_ && screen_.cells == posted_.cells &&
+                    screen_.cursor_row == posted_.cursor_row &&
+                    screen_.cursor_col == posted_.cursor_col &&
+                    screen_.cursor_type == posted_.cursor_type && screen_.mode == posted_.mode;
+  if (same && !now) return;
+  if (!same) {
+    posted_ = screen_;
+    posted_once_ = true;
+  }
+  // A cursor off the screen or in a graphics mode is not shown.
+  const bool shown = ScreenCursorLook(posted_) != CursorLook::kHidden;
+  orx_js_screen(posted_.cells.data(), posted_.cursor_row, posted_.cursor_col,
+                shown ? posted_.cursor_type : 0x2000, posted_.mono() ? 1 : 0, now ? 1 : 0);
+}
+
+// Between the passes of a program that runs on, the page draws at its next animation
+// frame; before a wait it draws at once, so that the screen a key or a second brought is
+// on the canvas before the page's next frame.
+void WebHost::ScreenUpdate(Machine& machine, bool now) { PostScreen(machine, now); }
+
+void WebHost::SpeakerTone(double frequency_hz) { orx_js_tone(frequency_hz); }
+
+void WebHost::Ended(const RunResult& result) { orx_js_ended(result.status, result.fault.c_str()); }
+
+}  // namespace pc

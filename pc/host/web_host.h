@@ -1,0 +1,55 @@
+// A host for the web page: the machine runs on the browser's main thread, and every wait of
+// the program becomes a yield to the browser's event loop (the module is built with
+// Asyncify, so a wait unwinds the program's stack into the host's sleep and winds it back
+// when a key or the deadline wakes it). The page's script keeps the key queue, draws the
+// screen on its canvas from the cells handed to it, plays the speaker through Web Audio and
+// reads the browser's clocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host.h"
+#include "screen_state.h"
+
+namespace pc {
+
+struct RunResult;
+
+class WebHost : public Host {
+ public:
+  explicit WebHost(bool colour) : colour_(colour) {}
+
+  // The program has ended: the page shows the status, and a machine fault's message.
+  void Ended(const RunResult& result);
+
+  // Host
+  bool Colour() const override { return colour_; }
+  int64_t LocalMicros() override;
+  uint64_t MonotonicNs() override;
+  void PollInput(Machine& machine) override;
+  bool WaitInput(Machine& machine, uint64_t deadline_ns) override;
+  // The page has no standard input of its own: DOS reads the console.
+  bool StdinIsConsole() override { return true; }
+  bool StdinReady() override { return false; }
+  int StdinRead() override { return -1; }
+  void ScreenUpdate(Machine& machine, bool now) override;
+  void SpeakerTone(double frequency_hz) override;
+
+ private:
+  // Moves the keys the page has queued into the BIOS's buffer; whether any came.
+  bool TakeKeys(Machine& machine);
+  // Hands the screen to the page when it differs from what was handed last.
+  void PostScreen(Machine& machine, bool now);
+
+  bool colour_;
+  ScreenState screen_;
+  ScreenState posted_;
+  bool posted_once_ = false;
+  uint64_t resumed_ns_ = 0;  // when the program last came back from the event loop
+};
+
+// Whether the page asks for the monochrome adapter.
+bool WebPageMono();
+
+}  // namespace pc

@@ -1,0 +1,388 @@
+// The page around the module: the canvas the screen is drawn on, the key queue, the speaker,
+// the settings form and the notice at the end. The module's host (pc/host/web_host.cpp)
+// calls the functions of `page` below; nothing here knows the program.
+'use strict';
+
+(() => {
+  const kCols = 80;
+  const kRows = 25;
+  const kCellW = 8;
+  const kCellH = 16;
+  const kCells = kCols * kRows;
+  // The adapter's blink: the cursor changes every 8 frames of 60 Hz, blinking characters
+  // every 16, as the colour adapter's CRT controller divides its frame rate.
+  const kCursorHalfMs = 8000 / 60;
+  const kBlinkHalfMs = 16000 / 60;
+  // Modifier bits, as pc/host/web_keys.h numbers them.
+  const kShift = 1;
+  const kAlt = 2;
+  const kCtrl = 4;
+  const kCapsLock = 8;
+  const kNumLock = 16;
+  // The speaker: the level of the square wave, its ramps, and the lead after the port write
+  // at which a change is placed in the stream, as the sound card's path places it.
+  const kLevel = 0.2;
+  const kRampS = 0.001;
+  const kLeadS = 0.012;
+  const kHighestHz = 20000;
+
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(kCols * kCellW, kRows * kCellH);
+  const pixels = new Uint32Array(image.data.buffer);
+
+  // ABGR words of the colour adapter's sixteen colours: 0AAh for a colour bit, 55h more for
+  // the intensity bit, and brown, which the adapter's monitor darkens, 0AAh, 55h, 0.
+  const rgba = (r, g, b) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
+  const colours = [];
+  for (let i = 0; i < 16; ++i) {
+    const lo = i & 8 ? 0x55 : 0;
+    const on = (bit) => (i & bit ? 0xaa : 0) + lo;
+    colours.push(i === 6 ? rgba(0xaa, 0x55, 0) : rgba(on(4), on(2), on(1)));
+  }
+  const monoNormal = rgba(0xaa, 0xaa, 0xaa);
+  const monoBright = rgba(0xff, 0xff, 0xff);
+  const black = colours[0];
+
+  let font = null; // 256 glyphs of 16 rows, a byte a row, leftmost pixel high
+  const latest = new Uint16Array(kCells); // the screen as the host last handed it
+  let cursorRow = 0;
+  let cursorCol = 0;
+  let cursorType = 0x2000;
+  let mono = false;
+  const drawn = new Uint32Array(kCells).fill(0xffffffff); // what each cell shows
+  let framePending = 0;
+  let blinkTimer = 0;
+
+  // How a cell looks: foreground and background words, and an underline.
+  function look(cell) {
+    const attr = cell >> 8;
+    if (!mono) return { fg: colours[attr & 15], bg: colours[(attr >> 4) & 7], under: false };
+    // The monochrome adapter: 70h reverse, 00h and 08h nothing, 01h underlined, else light.
+    const back = attr & 0x70;
+    const fore = attr & 7;
+    if (back === 0x70) return { fg: fore === 0 ? black : monoNormal, bg: monoNormal, under: false };
+    if (fore === 0) return { fg: black, bg: black, under: false };
+    return { fg: attr & 8 ? monoBright : monoNormal, bg: black, under: fore === 1 && back === 0 };
+  }
+
+  // The cursor's scan lines in the 16 lines of a cell, from the BIOS's cursor type over the
+  // adapter's character box (8 lines on the colour adapter, 14 on the monochrome one).
+  function cursorLines() {
+    const box = mono ? 14 : 8;
+    const start = (cursorType >> 8) & 0x1f;
+    const end = Math.min(cursorType & 0x1f, box - 1);
+    if ((cursorType & 0x2000) !== 0 || start > end) return null;
+    return [Math.floor((start * kCellH) / box), Math.floor(((end + 1) * kCellH) / box)];
+  }
+
+  function drawCell(index, cell, showChar, cursor) {
+    const { fg, bg, under } = look(cell);
+    const glyph = (cell & 0xff) * kCellH;
+    const x0 = (index % kCols) * kCellW;
+    const y0 = Math.floor(index / kCols) * kCellH;
+    for (let y = 0; y < kCellH; ++y) {
+      let bits = showChar ? font[glyph + y] : 0;
+      if (showChar && under && y === kCellH - 2) bits = 0xff;
+      if (cursor && y >= cursor[0] && y < cursor[1]) bits = 0xff;
+      let at = (y0 + y) * kCols * kCellW + x0;
+      for (let bit = 0x80; bit !== 0; bit >>= 1) pixels[at++] = bits & bit ? fg : bg;
+    }
+  }
+
+  // Draws the cells whose look differs from what the canvas shows: their contents, the
+  // phase of their blink, the cursor on them.
+  function draw() {
+    if (framePending) cancelAnimationFrame(framePending);
+    framePending = 0;
+    if (!font) return;
+    const now = performance.now();
+    const blinkOn = Math.floor(now / kBlinkHalfMs) % 2 === 0;
+    const cursor = cursorLines();
+    const cursorOn = cursor && Math.floor(now / kCursorHalfMs) % 2 === 0;
+    const cursorAt = cursorRow * kCols + cursorCol;
+    let top = kRows;
+    let bottom = -1;
+    let blinking = false;
+    for (let i = 0; i < kCells; ++i) {
+      const cell = latest[i];
+      const blinks = (cell & 0x8000) !== 0;
+      blinking = blinking || blinks;
+      const showChar = !blinks || blinkOn;
+      const here = cursorOn && i === cursorAt;
+      const key = (cell | (showChar ? 0x10000 : 0) | (here ? 0x20000 : 0)) >>> 0;
+      if (drawn[i] === key) continue;
+      drawn[i] = key;
+      drawCell(i, cell, showChar, here ? cursor : null);
+      const row = Math.floor(i / kCols);
+      top = Math.min(top, row);
+      bottom = Math.max(bottom, row);
+    }
+    if (bottom >= 0) {
+      context.putImageData(image, 0, 0, 0, top * kCellH, kCols * kCellW,
+                           (bottom - top + 1) * kCellH);
+      page.frames += 1;
+    }
+    // A timer only while something on the screen blinks: a still screen costs nothing.
+    clearTimeout(blinkTimer);
+    blinkTimer = 0;
+    if (blinking || cursor) {
+      const half = cursor ? kCursorHalfMs : kBlinkHalfMs;
+      blinkTimer = setTimeout(draw, half - (now % half) + 1);
+    }
+  }
+
+  // Whole multiples of the screen's pixels on the device, as large as the window allows.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = document.getElementById('settings').offsetHeight +
+                 document.getElementById('keys').offsetHeight +
+                 document.getElementById('ended').offsetHeight + 24;
+    const w = Math.max(1, window.innerWidth - 8) * ratio;
+    const h = Math.max(1, window.innerHeight - room) * ratio;
+    const scale = Math.max(1, Math.floor(Math.min(w / canvas.width, h / canvas.height)));
+    canvas.style.width = `${(canvas.width * scale) / ratio}px`;
+    canvas.style.height = `${(canvas.height * scale) / ratio}px`;
+  }
+
+  // Keys: queued by the page, taken by the host, which makes PC key words of them.
+  const queue = [];
+  let wake = null;
+  let wakeTimer = 0;
+
+  function push(code, key, mods) {
+    if (page.endedWith) return;
+    queue.push({ code, key, mods });
+    page.keysQueuedAt = performance.now();
+    if (wake) {
+      clearTimeout(wakeTimer);
+      const resume = wake;
+      wake = null;
+      resume();
+    }
+  }
+
+  // Keys the browser keeps for itself: reload, full screen, the developer tools, the
+  // modifiers and the media keys.
+  const kBrowserKeys = new Set(['F5', 'F11', 'F12']);
+  const kModifier = /^(Shift|Control|Alt|Meta|OS|CapsLock|NumLock|ScrollLock|Audio|Media|Browser|Launch)/;
+
+  function onKeyDown(event) {
+    const target = event.target;
+    if (target && /^(INPUT|SELECT|TEXTAREA)$/.test(target.tagName)) return;
+    startAudio();
+    if (event.metaKey || kBrowserKeys.has(event.code) || kModifier.test(event.code)) return;
+    if (!event.code && event.key.length !== 1) return;
+    event.preventDefault();
+    let mods = 0;
+    if (event.shiftKey) mods |= kShift;
+    if (event.altKey) mods |= kAlt;
+    if (event.ctrlKey) mods |= kCtrl;
+    if (event.getModifierState('CapsLock')) mods |= kCapsLock;
+    if (event.getModifierState('NumLock')) mods |= kNumLock;
+    push(event.code, event.key, mods);
+  }
+
+  // The key bar of a touch screen: what the program's menu, its fields and its exit prompt
+  // need.
+  const kBar = [
+    ['Esc', 'Escape', ''], ['F1', 'F1', ''], ['F2', 'F2', ''], ['F10', 'F10', ''],
+    ['Y', 'KeyY', 'y'], ['N', 'KeyN', 'n'], ['Enter', 'Enter', ''],
+    ['\u2190', 'ArrowLeft', ''], ['\u2192', 'ArrowRight', ''], ['\u232b', 'Backspace', ''],
+    ['Del', 'Delete', ''], ['Ins', 'Insert', ''], ['^A', 'KeyA', 'a', kCtrl],
+    ['^B', 'KeyB', 'b', kCtrl], ['+', 'Equal', '+', kShift], ['-', 'Minus', '-'],
+    ['Space', 'Space', ' '],
+  ];
+
+  function buildKeyBar() {
+    const bar = document.getElementById('keys');
+    const add = (label, code, key, mods, cls) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.dataset.code = code;
+      if (cls) button.className = cls;
+      button.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        startAudio();
+        push(code, key, mods || 0);
+      });
+      bar.appendChild(button);
+    };
+    for (const [label, code, key, mods] of kBar) add(label, code, key, mods);
+    for (let d = 0; d <= 9; ++d) add(String(d), `Digit${d}`, String(d), 0, 'digit');
+    const touch = (window.matchMedia && matchMedia('(pointer: coarse)').matches) ||
+                  navigator.maxTouchPoints > 0 || params.get('keys') === '1';
+    bar.classList.toggle('shown', touch);
+  }
+
+  // The speaker through Web Audio, started by the first gesture as browsers require.
+  let audio = null;
+  let muted = false;
+
+  function startAudio() {
+    if (audio) {
+      if (audio.ctx.state === 'suspended') audio.ctx.resume();
+      return;
+    }
+    const Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return;
+    const ctx = new Ctx();
+    const osc = ctx.createOscillator();
+    osc.type = 'square';
+    const gate = ctx.createGain();
+    gate.gain.value = 0;
+    const master = ctx.createGain();
+    master.gain.value = muted ? 0 : 1;
+    osc.connect(gate).connect(master).connect(ctx.destination);
+    osc.start();
+    audio = { ctx, osc, gate, master, sounding: false };
+  }
+
+  // The context's time of a moment of the page's clock, by the output's own timestamp.
+  function audioTimeNow() {
+    const ctx = audio.ctx;
+    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0) {
+      return Math.max(ctx.currentTime,
+                      stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000);
+    }
+    return ctx.currentTime;
+  }
+
+  function tone(hz) {
+    if (!audio) return;
+    const at = audioTimeNow() + kLeadS;
+    const on = hz > 0 && hz <= kHighestHz;
+    const gain = audio.gate.gain;
+    if (on) audio.osc.frequency.setValueAtTime(hz, at);
+    if (on === audio.sounding) return;
+    audio.sounding = on;
+    gain.setValueAtTime(on ? 0 : kLevel, at);
+    gain.linearRampToValueAtTime(on ? kLevel : 0, at + kRampS);
+  }
+
+  function setMuted(on) {
+    muted = on;
+    const button = document.getElementById('mute');
+    button.textContent = on ? 'Sound off' : 'Sound on';
+    button.setAttribute('aria-pressed', String(on));
+    if (audio) audio.master.gain.value = on ? 0 : 1;
+  }
+
+  // The command line: the query's settings as the words of the command tail, or the form's
+  // defaults when the page was opened without any.
+  function commandWords(form) {
+    const has = ['gmt', 'lon', 'bios', 'args'].some((name) => params.has(name));
+    const zoneHours = new Date().getTimezoneOffset() / 60;
+    const value = (name, fallback) => (has ? params.get(name) ?? '' : fallback);
+    form.gmt.value = value('gmt', String(zoneHours));
+    // A guess from the zone: fifteen degrees an hour, west positive.
+    form.lon.value = value('lon', String(zoneHours * 15));
+    const bios = value('bios', '0');
+    if (['0', '1', '2'].includes(bios)) form.bios.value = bios;
+    const tail = params.has('args')
+      ? params.get('args')
+      : [form.gmt.value, form.lon.value, has ? bios : form.bios.value].join(' ');
+    return tail.split(/[ \t]+/).filter((word) => word !== '');
+  }
+
+  function setUpForm() {
+    const form = document.getElementById('settings');
+    const words = commandWords(form);
+    document.getElementById('command').textContent = ['ORRERIX', ...words].join(' ');
+    form.addEventListener('change', (event) => {
+      if (event.target.name === undefined || event.target.id === 'mute') return;
+      const next = new URLSearchParams();
+      for (const name of ['gmt', 'lon', 'bios']) next.set(name, form[name].value.trim());
+      if (params.get('mono') === '1') next.set('mono', '1');
+      location.search = next.toString();
+    });
+    form.addEventListener('submit', (event) => event.preventDefault());
+    document.getElementById('mute').addEventListener('click', () => setMuted(!muted));
+    document.getElementById('again').addEventListener('click', () => location.reload());
+    return words;
+  }
+
+  // What the host calls.
+  const page = {
+    mono: params.get('mono') === '1',
+    trapCheck: params.get('selftest') === 'trap',
+    frames: 0,
+    keysQueuedAt: 0,
+    firstWaitAt: 0,
+    endedWith: null,
+
+    takeKey() {
+      return queue.shift() || null;
+    },
+
+    sleep(waitMs) {
+      if (queue.length > 0) return Promise.resolve();
+      if (waitMs < 0 && !page.firstWaitAt) page.firstWaitAt = performance.now();
+      return new Promise((resolve) => {
+        wake = resolve;
+        if (waitMs >= 0) {
+          wakeTimer = setTimeout(() => {
+            wake = null;
+            resolve();
+          }, Math.ceil(waitMs));
+        }
+      });
+    },
+
+    screen(cells, row, col, type, isMono, now) {
+      latest.set(cells);
+      cursorRow = row;
+      cursorCol = col;
+      cursorType = type;
+      mono = isMono !== 0;
+      if (now) draw();
+      else if (!framePending) framePending = requestAnimationFrame(draw);
+    },
+
+    tone,
+
+    ended(status, fault) {
+      page.endedWith = { status, fault };
+      draw();
+      let text = 'The program has ended';
+      if (status !== 0) text += ` with status ${status}`;
+      if (fault) text += `: ${fault}`;
+      document.getElementById('ended-text').textContent = `${text}.`;
+      document.getElementById('ended').classList.add('shown');
+      fit();
+    },
+  };
+
+  // The page's state for tests and benchmarks: the cells as the canvas shows them.
+  window.orrerix = {
+    page,
+    cells: () => Array.from(drawn, (key) => key & 0xffff),
+    cursor: () => ({ row: cursorRow, col: cursorCol, type: cursorType }),
+  };
+
+  const words = setUpForm();
+  buildKeyBar();
+  fit();
+  window.addEventListener('resize', fit);
+  window.addEventListener('keydown', onKeyDown);
+  canvas.focus();
+
+  const fontReady = fetch('cp437-8x16.bin')
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => {
+      font = new Uint8Array(bytes);
+    });
+  const moduleReady = OrrerixModule({
+    orxPage: page,
+    print: () => {},
+    printErr: (text) => console.error(text),
+  });
+  Promise.all([moduleReady, fontReady]).then(([module]) => {
+    module.callMain(words);
+  }).catch((error) => {
+    page.ended(-1, String(error));
+  });
+})();
