@@ -314,6 +314,16 @@
     firstWaitAt: 0,
     endedWith: null,
 
+    firstLocalMicros: null,
+
+    // The browser's local time in microseconds from 1970-01-01 00:00 of local time.
+    localMicros() {
+      const now = Date.now();
+      const us = (now - new Date(now).getTimezoneOffset() * 60000) * 1000;
+      if (page.firstLocalMicros === null) page.firstLocalMicros = us;
+      return us;
+    },
+
     takeKey() {
       return queue.shift() || null;
     },

@@ -14,8 +14,7 @@
 // A 64-bit count from the page as two 32-bit halves: the module passes no 64-bit integers,
 // and a double would need converting.
 EM_JS(void, orx_js_local_us, (int32_t * out), {
-  const now = Date.now();
-  const us = (now - new Date(now).getTimezoneOffset() * 60000) * 1000;
+  const us = Module.orxPage.localMicros();
   const high = Math.floor(us / 4294967296);
   HEAP32[out >> 2] = us - high * 4294967296;
   HEAP32[(out >> 2) + 1] = high;
