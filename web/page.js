@@ -240,20 +240,18 @@
     audio = { ctx, osc, gate, master, sounding: false };
   }
 
-  // The context's time of a moment of the page's clock, by the output's own timestamp.
-  function audioTimeNow() {
-    const ctx = audio.ctx;
-    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
-    if (stamp && stamp.performanceTime > 0) {
-      return Math.max(ctx.currentTime,
-                      stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000);
-    }
-    return ctx.currentTime;
-  }
-
+  // Changes are placed on the context's clock at the page clock's time of the port write
+  // plus the lead, through one offset between the clocks: tone lengths come out exact,
+  // whatever the steps in which the context's own time moves. The offset is set again only
+  // when a change would fall behind what the context has already played.
   function tone(hz) {
     if (!audio) return;
-    const at = audioTimeNow() + kLeadS;
+    const ctx = audio.ctx;
+    const pageS = performance.now() / 1000;
+    if (audio.offsetS === undefined || pageS + audio.offsetS < ctx.currentTime) {
+      audio.offsetS = ctx.currentTime + kLeadS - pageS;
+    }
+    const at = pageS + audio.offsetS;
     const on = hz > 0 && hz <= kHighestHz;
     const gain = audio.gate.gain;
     if (on) audio.osc.frequency.setValueAtTime(hz, at);
@@ -370,6 +368,19 @@
   window.orrerix = {
     page,
     cells: () => Array.from(drawn, (key) => key & 0xffff),
+    // The canvas as 25 lines of text: ASCII as it is, other characters as '?'.
+    lines: () => {
+      const lines = [];
+      for (let row = 0; row < kRows; ++row) {
+        let line = '';
+        for (let col = 0; col < kCols; ++col) {
+          const ch = drawn[row * kCols + col] & 0xff;
+          line += ch >= 0x20 && ch < 0x7f ? String.fromCharCode(ch) : ch === 0 ? ' ' : '?';
+        }
+        lines.push(line);
+      }
+      return lines;
+    },
     cursor: () => ({ row: cursorRow, col: cursorCol, type: cursorType }),
   };
 

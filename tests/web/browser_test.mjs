@@ -1,0 +1,247 @@
+// The web edition in the system's Chromium: the start-up and error screens cell for cell
+// against the headless host, every menu path by real key events, the trap check, the touch
+// key bar on a phone-sized screen and the speaker's tones from the audio graph.
+//
+//   node tests/web/browser_test.mjs      (after `make web` and the native build)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import * as b from './browser.mjs';
+
+const reference = process.env.ORX_REFERENCE ??
+  join(b.root, 'build/tests/web/web_reference_screen');
+const artifacts = join(b.root, 'build-web/artifacts');
+
+// 1990-03-15 20:30:07 in Sydney (standard time), where the page runs: an instant of the program's range in
+// a zone away from the machine's own.
+const kStartMs = Date.UTC(1990, 2, 15, 10, 30, 7);
+const kZone = 'Australia/Sydney';
+
+let session;
+before(async () => {
+  mkdirSync(artifacts, { recursive: true });
+  session = await b.launch();
+});
+after(async () => session && session.close());
+
+// The headless host's screen for the same words, at the local second the page's program
+// first read (an error screen reads no clock, and shows none).
+async function referenceFor(page, words, mono) {
+  const us = await page.evaluate(() => window.orrerix.page.firstLocalMicros);
+  const instant = new Date(us === null ? kStartMs : us / 1000).toISOString().slice(0, 19);
+  const out = execFileSync(reference, [...(mono ? ['--mono'] : []), instant, ...words]);
+  return JSON.parse(out.toString()).cells;
+}
+
+function assertSameScreen(got, want) {
+  const differ = [];
+  for (let i = 0; i < want.length; ++i) {
+    if (got[i] !== want[i]) differ.push(`(${Math.floor(i / 80)},${i % 80}) ${got[i]} != ${want[i]}`);
+  }
+  assert.deepEqual(differ, [], `cells differ:\n${differ.slice(0, 10).join('\n')}\n` +
+                   `page:\n${b.text(got).join('\n')}\nheadless:\n${b.text(want).join('\n')}`);
+}
+
+async function open(query, options = {}) {
+  return b.openPage(session, query, { startMs: kStartMs, timezoneId: kZone, ...options });
+}
+
+describe('the screen equals the headless host\'s', () => {
+  const cases = [
+    { name: 'start-up, colour', query: '?gmt=-10&lon=-151.2&bios=0', words: ['-10', '-151.2', '0'],
+      shot: 'web.png' },
+    { name: 'start-up, monochrome', query: '?gmt=-10&lon=-151.2&bios=2&mono=1',
+      words: ['-10', '-151.2', '2'], mono: true, shot: 'web-mono.png' },
+    { name: 'usage screen', query: '?gmt=8&lon=149.62', words: ['8', '149.62'],
+      needle: 'Syntax: ORRERIX [gmt offset] [longitude] [bios]' },
+    { name: 'offset error', query: '?gmt=24.5&lon=0&bios=0', words: ['24.5', '0', '0'],
+      needle: 'GMT Time Offset Greater Than 24 Hours' },
+    { name: 'longitude error', query: '?gmt=8&lon=-400&bios=0', words: ['8', '-400', '0'],
+      needle: 'Site Longitude Greater Than 360 Degrees' },
+    { name: 'output method error', query: '?gmt=8&lon=0&bios=3', words: ['8', '0', '3'],
+      needle: 'Non Valid BIOS Mode Selected.' },
+    { name: 'four words from the raw tail', query: '?args=8+149.62+0+9', words: ['8', '149.62', '0', '9'],
+      needle: 'Syntax: ORRERIX' },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { context, page, errors } = await open(c.query, {
+        contextOptions: { viewport: { width: 800, height: 600 } },
+      });
+      await b.firstWait(page);
+      const got = await b.cells(page);
+      assertSameScreen(got, await referenceFor(page, c.words, c.mono));
+      if (c.needle) {
+        assert.ok(b.text(got).join('\n').includes(c.needle));
+        // Any key leaves an error screen through the exit sequence.
+        await page.keyboard.press('KeyX');
+        assert.equal((await b.waitForEnd(page)).status, 0);
+      }
+      if (c.shot) await page.locator('#screen').screenshot({ path: join(artifacts, c.shot) });
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
+// The Sun panel's arrow beside a label: column 6 of the window, five after the label's
+// first letter.
+function arrowBeside(lines, label) {
+  const row = lines.findIndex((line) => line.includes(label));
+  return { row, col: lines[row].indexOf(label) + 5 };
+}
+
+// The line of the screen that holds `needle`.
+async function lineWith(page, needle) {
+  return (await page.evaluate(() => window.orrerix.lines())).find((l) => l.includes(needle));
+}
+
+describe('the menu by real key events', () => {
+  test('F1 runs the clock, its seconds advance, Esc returns to the menu', async () => {
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0');
+    await b.firstWait(page);
+    await page.keyboard.press('F1');
+    await b.waitForNoText(page, 'Real Time Clock');
+    const first = await lineWith(page, '20:30:');
+    // The seconds move on within a generous deadline.
+    await b.waitForLine(page, (line, was) => line.includes('20:30:') && line !== was, first);
+    await page.keyboard.press('Escape');
+    await b.waitForText(page, 'Real Time Clock');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('F2 takes a typed instant; the Sun\'s arrows show where it went', async () => {
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0');
+    await b.firstWait(page);
+    await page.keyboard.press('F2');
+    await b.waitForText(page, 'Month');
+    // Month, day, year, hour, minute, second: each field typed full moves to the next.
+    await page.keyboard.type('062120251530');
+    await page.keyboard.type('45');
+    await page.keyboard.press('Escape');
+    await b.waitForText(page, 'June 21, 2025');
+    await b.waitForText(page, '15:30:45');
+    await b.waitForText(page, 'Real Time Clock');
+    const screen = await b.cells(page);
+    const lines = b.text(screen);
+    // From March to June the Sun climbs north and moves away: declination and distance
+    // up, size down.
+    const char = ({ row, col }) => screen[row * 80 + col] & 0xff;
+    assert.equal(char(arrowBeside(lines, 'Dec:')), 24);
+    assert.equal(char(arrowBeside(lines, 'AU:')), 24);
+    assert.equal(char(arrowBeside(lines, 'Size:')), 25);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('F10 then n returns to the menu; F10 then y ends the program', async () => {
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0');
+    await b.firstWait(page);
+    await page.keyboard.press('F10');
+    await b.waitForText(page, 'Exit?');
+    await page.keyboard.press('KeyN');
+    await b.waitForText(page, 'F10 Exit');
+    assert.ok(!(await lineWith(page, 'Exit?')));
+    await page.keyboard.press('F10');
+    await b.waitForText(page, 'Exit?');
+    await page.keyboard.press('KeyY');
+    assert.deepEqual(await b.waitForEnd(page), { status: 0, fault: '' });
+    assert.equal(await page.locator('#ended').isVisible(), true);
+    assert.match(await page.locator('#ended-text').textContent(), /The program has ended\./);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the trap check: traps work across yields, an untrapped error shows its message',
+       async () => {
+    const { context, page, errors } = await open('?selftest=trap');
+    await b.waitForText(page, 'press a key');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await b.waitForEnd(page), { status: 255, fault: '' });
+    const all = b.text(await b.cells(page)).join('\n');
+    assert.ok(all.includes('Trapped -258'), all);
+    assert.ok(all.includes('Untrapped error : SyLongJmp (-257)'), all);
+    assert.match(await page.locator('#ended-text').textContent(), /status 255/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('a phone', () => {
+  test('the key bar fits 390 x 844 and drives the menu by taps', async () => {
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0', {
+      contextOptions: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                        isMobile: true, hasTouch: true },
+    });
+    await b.firstWait(page);
+    const bar = page.locator('#keys');
+    assert.equal(await bar.isVisible(), true);
+    const boxes = await page.locator('#keys button').evaluateAll((buttons) => buttons.map(
+      (button) => { const r = button.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom, button.textContent]; }));
+    assert.equal(boxes.length, 27);
+    for (const [left, top, right, bottom, label] of boxes) {
+      assert.ok(left >= 0 && right <= 390 && bottom <= 844, `${label} is off the screen`);
+      assert.ok(right - left >= 30 && bottom - top >= 40, `${label} is too small to tap`);
+    }
+    const canvas = await page.locator('#screen').boundingBox();
+    assert.ok(canvas.x >= 0 && canvas.x + canvas.width <= 390);
+    const tap = (label) => page.locator('#keys button', { hasText: new RegExp(`^${label}$`) }).tap();
+    await tap('F1');
+    await b.waitForNoText(page, 'Real Time Clock');
+    await tap('Esc');
+    await b.waitForText(page, 'Real Time Clock');
+    await tap('F10');
+    await b.waitForText(page, 'Exit?');
+    await tap('Y');
+    assert.equal((await b.waitForEnd(page)).status, 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+// Records every scheduled value of the audio graph's parameters, with the parameter's
+// default, which tells a frequency (440) from a gain (1).
+const kAudioLog = `(() => {
+  window.audioLog = [];
+  for (const name of ['setValueAtTime', 'linearRampToValueAtTime']) {
+    const real = AudioParam.prototype[name];
+    AudioParam.prototype[name] = function (value, time) {
+      window.audioLog.push({ name, param: this.defaultValue, value, time });
+      return real.call(this, value, time);
+    };
+  }
+})();`;
+
+describe('the speaker', () => {
+  test('the menu tone: 1193182 / 1331 Hz for five hundredths', async () => {
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0',
+                                                 { initScripts: [kAudioLog] });
+    await b.firstWait(page);
+    // The first gesture starts the sound; entering the menu again sounds its tone.
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.audioLog.filter((e) => e.param === 1).length >= 4,
+                               null, { timeout: 20000 });
+    const log = await page.evaluate(() => window.audioLog);
+    const gates = log.filter((e) => e.param === 1 && e.name === 'setValueAtTime');
+    const frequency = log.find((e) => e.param === 440).value;
+    // The library's divisor for a nominal 1000 Hz is 1331000 / 1000.
+    assert.ok(Math.abs(frequency - 1193182 / 1331) < 1e-6, `frequency ${frequency}`);
+    // On (from 0), then off (from the level): the length between them. Five hundredths
+    // are counted in ticks of the DOS clock, 1 / 18.2 s: the tone ends at the first tick
+    // that is five hundredths on from the tick it started in.
+    assert.equal(gates[0].value, 0);
+    assert.equal(gates[1].value, 0.2);
+    const length = gates[1].time - gates[0].time;
+    assert.ok(length > 0.005 && length <= 0.115, `length ${length}`);
+    // The mute switch silences the output.
+    await page.locator('#mute').click();
+    assert.equal(await page.locator('#mute').getAttribute('aria-pressed'), 'true');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
