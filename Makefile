@@ -11,6 +11,10 @@
 #   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
 #   make screenshot              docs/screen.svg: the start-up screen at a fixed instant
 #   make accuracy                docs/accuracy.md and .svg: the panels against ERFA, 1902-2037
+#   make web                     the web edition in build-web/web (WebAssembly, emscripten)
+#   make web-serve               serve it on http://127.0.0.1:8080/ (WEB_PORT)
+#   make web-test                its tests in headless Chromium (also docs/web.png's source)
+#   make web-bench               its figures: page weight, time to panels, idle CPU, keys
 #
 # Each target first makes sure the Debian packages it needs are installed: as root it
 # installs the missing ones, otherwise it prints the apt-get line to run.
@@ -24,7 +28,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
 CMAKE_FLAGS := $(if $(CI),-DORX_WERROR=ON,)
 
-.PHONY: all deps configure build run test deb sanitize bench clang fuzz screenshot accuracy clean
+WEB_PORT ?= 8080
+# Debian's emcc runs its JavaScript tools on the machine's Node.js, which finds acorn and
+# the other modules it needs only here.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: all deps configure build run test deb sanitize bench clang fuzz screenshot accuracy clean \
+        web web-serve web-test web-bench web-screenshot
 
 all: build
 
@@ -102,5 +112,33 @@ accuracy: deps
 	cmake --build --preset default -j $(JOBS) --target orrerix_accuracy
 	./build/tools/accuracy/orrerix_accuracy docs/accuracy.md docs/accuracy.svg
 
+# The web edition: the same program, library and machine in WebAssembly on the page's host.
+web: PACKAGES += emscripten binaryen nodejs console-setup-linux
+web: deps
+	$(WEB_ENV) emcmake cmake -S web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  $(CMAKE_FLAGS) >/dev/null
+	$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+web-serve: web
+	node web/serve.mjs build-web/web $(WEB_PORT)
+
+# The browser tests compare the page with the headless host of the native build, and drive
+# the system's Chromium through playwright-core from the npm registry (no browser download).
+# npm comes with Node.js from some sources and as a package of its own from Debian's.
+web-test web-bench: PACKAGES += chromium
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=npm
+	cd tests/web && npm ci --no-audit --no-fund --ignore-scripts
+
+web-test: web build tests/web/node_modules/.package-lock.json
+	node --test-reporter=spec tests/web/browser_test.mjs
+
+web-bench: web tests/web/node_modules/.package-lock.json
+	node tests/web/web_figures.mjs
+
+# The README's picture of the page, from the browser test's screenshot.
+web-screenshot: web-test
+	cp build-web/artifacts/web.png docs/web.png
+
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz
+	rm -rf build build-sanitize build-clang build-fuzz build-web
