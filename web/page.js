@@ -123,6 +123,7 @@
       context.putImageData(image, 0, 0, 0, top * kCellH, kCols * kCellW,
                            (bottom - top + 1) * kCellH);
       page.frames += 1;
+      page.lastDrawAt = performance.now();
     }
     // A timer only while something on the screen blinks: a still screen costs nothing.
     clearTimeout(blinkTimer);
@@ -171,7 +172,10 @@
   function onKeyDown(event) {
     const target = event.target;
     if (target && /^(INPUT|SELECT|TEXTAREA)$/.test(target.tagName)) return;
-    startAudio();
+    // After the key is handled: making the audio context takes a while, and the gesture
+    // that allows it lasts.
+    if (!audio) setTimeout(startAudio, 0);
+    else startAudio();
     if (event.metaKey || kBrowserKeys.has(event.code) || kModifier.test(event.code)) return;
     if (!event.code && event.key.length !== 1) return;
     event.preventDefault();
@@ -205,8 +209,9 @@
       if (cls) button.className = cls;
       button.addEventListener('pointerdown', (event) => {
         event.preventDefault();
-        startAudio();
         push(code, key, mods || 0);
+        if (!audio) setTimeout(startAudio, 0);
+        else startAudio();
       });
       bar.appendChild(button);
     };
@@ -309,7 +314,10 @@
     trapCheck: params.get('selftest') === 'trap',
     frames: 0,
     keysQueuedAt: 0,
+    mainAt: 0,
     firstWaitAt: 0,
+    lastDrawAt: 0,
+    startupDrawnAt: 0,
     endedWith: null,
 
     firstLocalMicros: null,
@@ -328,7 +336,12 @@
 
     sleep(waitMs) {
       if (queue.length > 0) return Promise.resolve();
-      if (waitMs < 0 && !page.firstWaitAt) page.firstWaitAt = performance.now();
+      // The first wait for a key: the start-up screen is complete, and was on the canvas
+      // from the last drawing on.
+      if (waitMs < 0 && !page.firstWaitAt) {
+        page.firstWaitAt = performance.now();
+        page.startupDrawnAt = page.lastDrawAt;
+      }
       return new Promise((resolve) => {
         wake = resolve;
         if (waitMs >= 0) {
@@ -384,13 +397,7 @@
     cursor: () => ({ row: cursorRow, col: cursorCol, type: cursorType }),
   };
 
-  const words = setUpForm();
-  buildKeyBar();
-  fit();
-  window.addEventListener('resize', fit);
-  window.addEventListener('keydown', onKeyDown);
-  canvas.focus();
-
+  // The module and the font load while the page builds its form and key bar.
   const fontReady = fetch('cp437-8x16.bin')
     .then((response) => response.arrayBuffer())
     .then((bytes) => {
@@ -401,7 +408,16 @@
     print: () => {},
     printErr: (text) => console.error(text),
   });
+
+  const words = setUpForm();
+  buildKeyBar();
+  fit();
+  window.addEventListener('resize', fit);
+  window.addEventListener('keydown', onKeyDown);
+  canvas.focus();
+
   Promise.all([moduleReady, fontReady]).then(([module]) => {
+    page.mainAt = performance.now();
     module.callMain(words);
   }).catch((error) => {
     page.ended(-1, String(error));

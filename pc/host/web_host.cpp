@@ -51,13 +51,20 @@ EM_JS(int, orx_js_mono, (), { return Module.orxPage.mono ? 1 : 0; });
 namespace pc {
 namespace {
 
-// A program that runs this long without waiting is given a yield, so that the page takes
-// its keys and draws its frames meanwhile.
-constexpr uint64_t kLongestRunNs = 50'000'000;
-
 int64_t Joined(const int32_t (&halves)[2]) {
   return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(halves[1])) << 32 |
                               static_cast<uint32_t>(halves[0]));
+}
+
+// A program that runs this long without waiting (a busy wait on the clock, a tone's
+// length) is given a yield when it next looks at the clock or polls, so that the page
+// draws its frames and takes its keys meanwhile.
+constexpr uint64_t kLongestRunNs = 10'000'000;
+
+uint64_t PageNowNs() {
+  int32_t halves[2] = {};
+  orx_js_monotonic_ns(halves);
+  return static_cast<uint64_t>(Joined(halves));
 }
 
 }  // namespace
@@ -70,10 +77,18 @@ int64_t WebHost::LocalMicros() {
   return Joined(halves);
 }
 
+// The clock is where a busy wait looks; the monotonic one is read first (and the local one
+// right after it), so that a yield here leaves the two readings of one moment together.
 uint64_t WebHost::MonotonicNs() {
-  int32_t halves[2] = {};
-  orx_js_monotonic_ns(halves);
-  return static_cast<uint64_t>(Joined(halves));
+  if (Machine::Exists()) YieldIfLong(Machine::Current());
+  return PageNowNs();
+}
+
+void WebHost::YieldIfLong(Machine& machine) {
+  if (PageNowNs() - resumed_ns_ < kLongestRunNs) return;
+  PostScreen(machine, false);
+  orx_js_sleep(0);
+  resumed_ns_ = PageNowNs();
 }
 
 bool WebHost::TakeKeys(Machine& machine) {
@@ -91,12 +106,7 @@ bool WebHost::TakeKeys(Machine& machine) {
 }
 
 void WebHost::PollInput(Machine& machine) {
-  TakeKeys(machine);
-  const uint64_t now_ns = MonotonicNs();
-  if (now_ns - resumed_ns_ < kLongestRunNs) return;
-  PostScreen(machine, true);
-  orx_js_sleep(0);
-  resumed_ns_ = MonotonicNs();
+  YieldIfLong(machine);
   TakeKeys(machine);
 }
 
@@ -104,13 +114,13 @@ bool WebHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
   PostScreen(machine, true);
   for (;;) {
     if (TakeKeys(machine)) break;
-    const uint64_t now_ns = MonotonicNs();
+    const uint64_t now_ns = PageNowNs();
     if (deadline_ns != kNoDeadline && now_ns >= deadline_ns) break;
     const double wait_ms =
         deadline_ns == kNoDeadline ? -1.0 : static_cast<double>(deadline_ns - now_ns) / 1e6;
     orx_js_sleep(wait_ms);
   }
-  resumed_ns_ = MonotonicNs();
+  resumed_ns_ = PageNowNs();
   // The keyboard never goes away while the page is open.
   return true;
 }

@@ -39,6 +39,8 @@ class WebHost : public Host {
  private:
   // Moves the keys the page has queued into the BIOS's buffer; whether any came.
   bool TakeKeys(Machine& machine);
+  // Yields to the page's event loop when the program has run long since it last did.
+  void YieldIfLong(Machine& machine);
   // Hands the screen to the page when it differs from what was handed last.
   void PostScreen(Machine& machine, bool now);
 

@@ -232,12 +232,13 @@ describe('the speaker', () => {
     // The library's divisor for a nominal 1000 Hz is 1331000 / 1000.
     assert.ok(Math.abs(frequency - 1193182 / 1331) < 1e-6, `frequency ${frequency}`);
     // On (from 0), then off (from the level): the length between them. Five hundredths
-    // are counted in ticks of the DOS clock, 1 / 18.2 s: the tone ends at the first tick
-    // that is five hundredths on from the tick it started in.
+    // are counted on the DOS clock, which moves in ticks of 5.5 hundredths: the tone ends
+    // at the first tick whose time is five hundredths on from that of the tick it started
+    // in, from a moment to two ticks later.
     assert.equal(gates[0].value, 0);
     assert.equal(gates[1].value, 0.2);
     const length = gates[1].time - gates[0].time;
-    assert.ok(length > 0.005 && length <= 0.115, `length ${length}`);
+    assert.ok(length > 0 && length <= 0.115, `length ${length}`);
     // The mute switch silences the output.
     await page.locator('#mute').click();
     assert.equal(await page.locator('#mute').getAttribute('aria-pressed'), 'true');

@@ -1,0 +1,188 @@
+// The web edition's figures in headless Chromium: the page's weight compressed with gzip,
+// the time from navigation to the panels drawn, the main thread's load and the timers while
+// the menu waits for a key, the clock's redraws against the browser clock's seconds, and
+// how soon a key is answered on the canvas.
+//
+//   node tests/web/web_figures.mjs       (FIGURE_SECONDS: the idle window, 30 unless set)
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import * as b from './browser.mjs';
+
+const kIdleSeconds = Number(process.env.FIGURE_SECONDS ?? 30);
+const kClockSeconds = 10;
+const kLoads = 9;
+const kKeys = 20;
+const kQuery = '?gmt=8&lon=149.62&bios=0';
+
+// Counts the page's timers and frames, and logs every drawing of the canvas with the
+// page clock's time and the browser clock's.
+const kProbe = `(() => {
+  const probe = window.probe = { timers: 0, frames: 0, draws: [], keys: [] };
+  const wrap = (name, count) => {
+    const real = window[name];
+    window[name] = function (...args) { count(); return real.apply(this, args); };
+  };
+  wrap('setTimeout', () => { probe.timers += 1; });
+  wrap('setInterval', () => { probe.timers += 1; });
+  wrap('requestAnimationFrame', () => { probe.frames += 1; });
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    const draw = { at: performance.now(), date: Date.now() };
+    // Whether the four panels' values are on the canvas once this drawing is done.
+    if (!probe.panelsAt && window.orrerix) {
+      const all = window.orrerix.lines().join('\\n');
+      if (/Julian: \\d/.test(all) && /AU: +\\d/.test(all) && /LST: +\\d/.test(all)) {
+        probe.panelsAt = draw.at;
+      }
+    }
+    probe.draws.push(draw);
+    return put.apply(this, args);
+  };
+  // A key's moment, seen before the page's own handler, and the start of the frame after
+  // the next one: what is drawn before it is on the canvas in the next frame.
+  window.addEventListener('keydown', (event) => {
+    const key = { at: event.timeStamp, frame: 0 };
+    probe.keys.push(key);
+    requestAnimationFrame(() => requestAnimationFrame(() => { key.frame = performance.now(); }));
+  }, true);
+})();`;
+
+const median = (values) => {
+  const sorted = [...values].sort((x, y) => x - y);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+const fixed = (value, digits = 1) => value.toFixed(digits);
+
+async function pageWeight(session) {
+  const { context, page } = await b.openPage(session, kQuery);
+  const urls = [];
+  page.on('request', (request) => urls.push(request.url()));
+  await page.reload();
+  await b.firstWait(page);
+  await page.waitForLoadState('networkidle');
+  let bytes = 0;
+  const files = [];
+  for (const url of urls) {
+    if (!url.startsWith(session.base)) throw new Error(`a request beyond the page's files: ${url}`);
+    const path = new URL(url).pathname;
+    const file = join(b.siteDir, path.endsWith('/') ? `${path}index.html` : path);
+    const size = gzipSync(readFileSync(file), { level: 9 }).length;
+    files.push(`${path} ${size}`);
+    bytes += size;
+  }
+  const cookies = await context.cookies();
+  await context.close();
+  return { bytes, files, cookies: cookies.length };
+}
+
+// From navigation (the origin of the page's clock) to the panels' values on the canvas,
+// and to the whole start-up screen (the menu is shown after its tone).
+async function timeToPanels(session) {
+  const panels = [];
+  const startup = [];
+  for (let i = 0; i < kLoads; ++i) {
+    const { context, page } = await b.openPage(session, kQuery, { initScripts: [kProbe] });
+    await b.firstWait(page);
+    panels.push(await page.evaluate(() => window.probe.panelsAt));
+    startup.push(await page.evaluate(() => window.orrerix.page.startupDrawnAt));
+    await context.close();
+  }
+  return { panels, startup };
+}
+
+async function taskSeconds(cdp) {
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'TaskDuration').value;
+}
+
+async function idleMenu(session) {
+  const { context, page } = await b.openPage(session, kQuery, { initScripts: [kProbe] });
+  await b.firstWait(page);
+  await page.waitForTimeout(1000); // the start-up tone's wait and the first frames are over
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const before = await page.evaluate(() => ({ ...window.probe, draws: probe.draws.length }));
+  const busy0 = await taskSeconds(cdp);
+  const t0 = Date.now();
+  await new Promise((done) => setTimeout(done, kIdleSeconds * 1000));
+  const busy1 = await taskSeconds(cdp);
+  const seconds = (Date.now() - t0) / 1000;
+  const after = await page.evaluate(() => ({ ...window.probe, draws: probe.draws.length }));
+  await context.close();
+  return {
+    busy: (busy1 - busy0) / seconds,
+    timers: after.timers - before.timers,
+    frames: after.frames - before.frames,
+    draws: after.draws - before.draws,
+    seconds,
+  };
+}
+
+async function clock(session) {
+  const { context, page } = await b.openPage(session, kQuery, { initScripts: [kProbe] });
+  await b.firstWait(page);
+  await page.keyboard.press('F1');
+  await page.waitForTimeout(1500); // the clock settles to a second at a time
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const from = await page.evaluate(() => performance.now());
+  const busy0 = await taskSeconds(cdp);
+  await page.waitForTimeout(kClockSeconds * 1000);
+  const busy1 = await taskSeconds(cdp);
+  const draws = (await page.evaluate(() => window.probe.draws)).filter((d) => d.at >= from);
+  await context.close();
+  const late = draws.map((d) => d.date % 1000);
+  return { perSecond: draws.length / kClockSeconds, late, busy: (busy1 - busy0) / kClockSeconds };
+}
+
+async function keys(session) {
+  const { context, page } = await b.openPage(session, kQuery, { initScripts: [kProbe] });
+  await b.firstWait(page);
+  await page.waitForTimeout(500);
+  const results = [];
+  for (let i = 0; i < kKeys; ++i) {
+    // F10 shows the exit prompt, n takes it away: each key changes the screen.
+    const key = i % 2 === 0 ? 'F10' : 'KeyN';
+    const count = await page.evaluate(() => window.probe.keys.length);
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => {
+      const k = window.probe.keys[n];
+      return k && k.frame > 0 && window.probe.draws.some((d) => d.at >= k.at);
+    }, count);
+    results.push(await page.evaluate((n) => {
+      const k = window.probe.keys[n];
+      const drawn = window.probe.draws.find((d) => d.at >= k.at).at;
+      return { latency: drawn - k.at, nextFrame: drawn < k.frame };
+    }, count));
+    await page.waitForTimeout(300); // the menu's tone after n
+  }
+  await context.close();
+  return results;
+}
+
+const session = await b.launch();
+try {
+  const weight = await pageWeight(session);
+  console.log(`page weight (gzip -9): ${weight.bytes} bytes, ${fixed(weight.bytes / 1024)} KB` +
+              ` (${weight.files.join(', ')}); cookies ${weight.cookies}`);
+  const times = await timeToPanels(session);
+  console.log(`navigation to the panels drawn: median ${fixed(median(times.panels))} ms, max ` +
+              `${fixed(Math.max(...times.panels))} ms over ${kLoads} loads; to the start-up ` +
+              `screen with its menu: median ${fixed(median(times.startup))} ms`);
+  const idle = await idleMenu(session);
+  console.log(`menu, ${fixed(idle.seconds)} s: main thread busy ${fixed(idle.busy * 100, 3)} %, ` +
+              `timers ${idle.timers}, animation frames ${idle.frames}, redraws ${idle.draws}`);
+  const c = await clock(session);
+  console.log(`clock, ${kClockSeconds} s: ${fixed(c.perSecond, 2)} redraws a second, drawn ` +
+              `${median(c.late)} ms (median) and at most ${Math.max(...c.late)} ms after the ` +
+              `browser clock's second; main thread busy ${fixed(c.busy * 100, 2)} %`);
+  const k = await keys(session);
+  const latencies = k.map((r) => r.latency);
+  console.log(`keys: answered on the canvas ${fixed(median(latencies))} ms (median), at most ` +
+              `${fixed(Math.max(...latencies))} ms after the key event; in the next animation ` +
+              `frame ${k.filter((r) => r.nextFrame).length} of ${k.length}`);
+} finally {
+  await session.close();
+}
