@@ -5,7 +5,7 @@
 //   node tests/web/browser_test.mjs      (after `make web` and the native build)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -80,7 +80,11 @@ describe('the screen equals the headless host\'s', () => {
         await page.keyboard.press('KeyX');
         assert.equal((await b.waitForEnd(page)).status, 0);
       }
-      if (c.shot) await page.locator('#screen').screenshot({ path: join(artifacts, c.shot) });
+      if (c.shot) {
+        // The canvas's own pixels: 640 x 400, whatever the page's scale.
+        const png = await page.evaluate(() => document.getElementById('screen').toDataURL());
+        writeFileSync(join(artifacts, c.shot), Buffer.from(png.split(',')[1], 'base64'));
+      }
       assert.deepEqual(errors, []);
       await context.close();
     });
@@ -221,8 +225,10 @@ describe('the speaker', () => {
     const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0',
                                                  { initScripts: [kAudioLog] });
     await b.firstWait(page);
-    // The first gesture starts the sound; entering the menu again sounds its tone.
+    // The first gesture starts the sound; entering the menu again sounds its tone. The
+    // clock flushes the keys typed before it runs, so Esc waits for it.
     await page.keyboard.press('F1');
+    await b.waitForNoText(page, 'Real Time Clock');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => window.audioLog.filter((e) => e.param === 1).length >= 4,
                                null, { timeout: 20000 });
