@@ -20,8 +20,8 @@ namespace {
 constexpr size_t kWidth = 8, kHeight = 16;
 
 struct Font {
-  std::vector<uint8_t> glyphs;              // kHeight bytes a glyph
-  std::map<char32_t, size_t> glyph_of;      // Unicode code point to glyph number
+  std::vector<uint8_t> glyphs;          // kHeight bytes a glyph
+  std::map<char32_t, size_t> glyph_of;  // Unicode code point to glyph number
 };
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
@@ -84,8 +84,10 @@ bool Load(const std::vector<uint8_t>& b, Font& font, std::string& error) {
       for (; at + 1 < b.size(); at += 2) {
         const char32_t u = b[at] | char32_t{b[at + 1]} << 8;
         if (u == 0xFFFF) break;
-        if (u == 0xFFFE) sequences = true;
-        else if (!sequences) font.glyph_of.emplace(u, glyph);
+        if (u == 0xFFFE)
+          sequences = true;
+        else if (!sequences)
+          font.glyph_of.emplace(u, glyph);
       }
       at += 2;
     }

@@ -395,6 +395,8 @@
       return lines;
     },
     cursor: () => ({ row: cursorRow, col: cursorCol, type: cursorType }),
+    // The speaker's output level after the mute switch; null before the first gesture.
+    outputGain: () => (audio ? audio.master.gain.value : null),
   };
 
   // The module and the font load while the page builds its form and key bar.

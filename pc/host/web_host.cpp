@@ -37,9 +37,8 @@ EM_JS(int, orx_js_take_key, (char* code, char* key, int size), {
 // Sleeps until a key is queued or `wait_ms` has passed; below 0, until a key. The
 // program's stack unwinds meanwhile.
 EM_ASYNC_JS(void, orx_js_sleep, (double wait_ms), { await Module.orxPage.sleep(wait_ms); });
-EM_JS(void, orx_js_screen, (const uint16_t* cells, int cursor_row, int cursor_col,
-                            int cursor_type, int mono, int now),
-      {
+EM_JS(void, orx_js_screen,
+      (const uint16_t* cells, int cursor_row, int cursor_col, int cursor_type, int mono, int now), {
         Module.orxPage.screen(HEAPU16.subarray(cells >> 1, (cells >> 1) + 2000), cursor_row,
                               cursor_col, cursor_type, mono, now);
       });

@@ -53,11 +53,11 @@ struct PadKey {
   Key with_lock, without;
 };
 constexpr PadKey kPad[] = {
-    {"Numpad0", Key::Pad0, Key::Ins},  {"Numpad1", Key::Pad1, Key::End},
-    {"Numpad2", Key::Pad2, Key::Down}, {"Numpad3", Key::Pad3, Key::PgDn},
-    {"Numpad4", Key::Pad4, Key::Left}, {"Numpad5", Key::Pad5, Key::Count},
-    {"Numpad6", Key::Pad6, Key::Right}, {"Numpad7", Key::Pad7, Key::Home},
-    {"Numpad8", Key::Pad8, Key::Up},   {"Numpad9", Key::Pad9, Key::PgUp},
+    {"Numpad0", Key::Pad0, Key::Ins},         {"Numpad1", Key::Pad1, Key::End},
+    {"Numpad2", Key::Pad2, Key::Down},        {"Numpad3", Key::Pad3, Key::PgDn},
+    {"Numpad4", Key::Pad4, Key::Left},        {"Numpad5", Key::Pad5, Key::Count},
+    {"Numpad6", Key::Pad6, Key::Right},       {"Numpad7", Key::Pad7, Key::Home},
+    {"Numpad8", Key::Pad8, Key::Up},          {"Numpad9", Key::Pad9, Key::PgUp},
     {"NumpadDecimal", Key::PadDot, Key::Del},
 };
 
@@ -68,9 +68,9 @@ struct CharKey {
   char ch;
 };
 constexpr CharKey kPunctuation[] = {
-    {"Space", ' '},      {"Minus", '-'},     {"Equal", '='},     {"BracketLeft", '['},
+    {"Space", ' '},        {"Minus", '-'},      {"Equal", '='},     {"BracketLeft", '['},
     {"BracketRight", ']'}, {"Backslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''},
-    {"Comma", ','},      {"Period", '.'},    {"Slash", '/'},     {"Backquote", '`'},
+    {"Comma", ','},        {"Period", '.'},     {"Slash", '/'},     {"Backquote", '`'},
 };
 
 // The US character of a key of the main block: "KeyA" to "KeyZ", "Digit0" to "Digit9" and

@@ -3,7 +3,7 @@ file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/app/*.cpp ${ROOT}/app/*.h ${ROOT}/astro/*.cpp ${ROOT}/astro/*.h
   ${ROOT}/base/*.h ${ROOT}/lib/*.cpp ${ROOT}/lib/*.h ${ROOT}/pc/*.cpp ${ROOT}/pc/*.h
   ${ROOT}/main/*.cpp ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h ${ROOT}/bench/*.cpp
-  ${ROOT}/fuzz/*.cpp ${ROOT}/tools/*.cpp ${ROOT}/tools/*.h)
+  ${ROOT}/fuzz/*.cpp ${ROOT}/tools/*.cpp ${ROOT}/tools/*.h ${ROOT}/web/*.cpp)
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror ${sources}
   WORKING_DIRECTORY ${ROOT} RESULT_VARIABLE result ERROR_VARIABLE out)
 if(NOT result EQUAL 0)

@@ -175,6 +175,122 @@ describe('the menu by real key events', () => {
   });
 });
 
+// The canvas's pixel at (x, y) as [r, g, b].
+const pixel = (page, x, y) => page.evaluate(([px, py]) => Array.from(
+  document.getElementById('screen').getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3)),
+  [x, y]);
+
+// The colour adapter's colour i: 0AAh a bit, 55h more for intensity, brown 170,85,0.
+const cga = (i) => (i === 6 ? [0xaa, 0x55, 0] : [4, 2, 1].map(
+  (bit) => (i & bit ? 0xaa : 0) + (i & 8 ? 0x55 : 0)));
+
+describe('the canvas', () => {
+  test('blank cells in the palette\'s colours, a blinking prompt, the cursor by its shape',
+       async () => {
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0');
+    await b.firstWait(page);
+    const screen = await b.cells(page);
+    const seen = new Set();
+    for (let i = 0; i < screen.length; ++i) {
+      if ((screen[i] & 0xff) !== 0x20) continue;
+      const bg = (screen[i] >> 12) & 7;
+      if (seen.has(bg)) continue;
+      seen.add(bg);
+      assert.deepEqual(await pixel(page, (i % 80) * 8 + 3, Math.floor(i / 80) * 16 + 7), cga(bg));
+    }
+    // "Exit?" blinks: its first letter's pixels come and go at the adapter's rate.
+    await page.keyboard.press('F10');
+    await b.waitForText(page, 'Exit?');
+    const lines = await page.evaluate(() => window.orrerix.lines());
+    const row = lines.findIndex((line) => line.includes('Exit?'));
+    const col = lines[row].indexOf('Exit?');
+    const letter = () => page.evaluate(([r, c]) => Array.from(
+      document.getElementById('screen').getContext('2d').getImageData(c * 8, r * 16, 8, 16).data)
+      .join(), [row, col]);
+    const first = await letter();
+    await page.waitForFunction(([r, c, was]) => Array.from(
+      document.getElementById('screen').getContext('2d').getImageData(c * 8, r * 16, 8, 16).data)
+      .join() !== was, [row, col, first], { timeout: 5000 });
+    await page.keyboard.press('KeyN');
+    await b.waitForText(page, 'F10 Exit');
+    // The fields of F2 show the normal cursor: the lines of its shape in the cell under it.
+    await page.keyboard.press('F2');
+    await b.waitForText(page, 'Month');
+    await page.waitForFunction(() => (window.orrerix.cursor().type & 0x2000) === 0);
+    const cursor = await page.evaluate(() => window.orrerix.cursor());
+    const start = (cursor.type >> 8) & 0x1f;
+    const end = cursor.type & 0x1f;
+    assert.ok(start <= end && end < 8, `cursor type ${cursor.type.toString(16)}`);
+    // The cursor blinks: at its on phase the line at its start is the cell's foreground,
+    // all eight pixels of it.
+    const cell = (await b.cells(page))[cursor.row * 80 + cursor.col];
+    const fg = cga((cell >> 8) & 15).join();
+    await page.waitForFunction(([r, c, line, want]) => {
+      const data = document.getElementById('screen').getContext('2d')
+        .getImageData(c * 8, r * 16 + line, 8, 1).data;
+      for (let x = 0; x < 8; ++x) {
+        if (Array.from(data.slice(x * 4, x * 4 + 3)).join() !== want) return false;
+      }
+      return true;
+    }, [cursor.row, cursor.col, start * 2, fg], { timeout: 5000 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the keys the program needs are kept from the browser', async () => {
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0');
+    await b.firstWait(page);
+    await page.evaluate(() => {
+      window.prevented = [];
+      window.addEventListener('keydown', (e) => window.prevented.push([e.code, e.defaultPrevented]));
+    });
+    for (const key of ['F1', 'Escape', 'Tab', 'Backspace', 'Control+KeyA', 'Control+KeyB', 'F5']) {
+      await page.keyboard.press(key);
+    }
+    const got = Object.fromEntries(await page.evaluate(() => window.prevented));
+    assert.deepEqual(got, { F1: true, Escape: true, Tab: true, Backspace: true, ControlLeft: false,
+                            KeyA: true, KeyB: true, F5: false });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('without a query the form runs the zone\'s settings; a change reloads with it',
+       async () => {
+    const { context, page, errors } = await open('');
+    await b.firstWait(page);
+    // Sydney is ten hours ahead of GMT in March 1990: -10 hours, 150 degrees east.
+    assert.equal(await page.locator('#command').textContent(), 'ORRERIX -10 -150 0');
+    assertSameScreen(await b.cells(page), await referenceFor(page, ['-10', '-150', '0']));
+    // Once loaded the page needs no server.
+    await context.setOffline(true);
+    await page.keyboard.press('F10');
+    await b.waitForText(page, 'Exit?');
+    await context.setOffline(false);
+    await page.locator('input[name=lon]').fill('149.62');
+    await page.locator('input[name=lon]').press('Enter');
+    await page.waitForURL(/\?gmt=-10&lon=149.62&bios=0$/);
+    await b.firstWait(page);
+    assert.equal(await page.locator('#command').textContent(), 'ORRERIX -10 149.62 0');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('after the end the page runs the program again', async () => {
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0');
+    await b.firstWait(page);
+    await page.keyboard.press('F10');
+    await b.waitForText(page, 'Exit?');
+    await page.keyboard.press('KeyY');
+    await b.waitForEnd(page);
+    await page.locator('#again').click();
+    await page.waitForFunction(() => window.orrerix && window.orrerix.page.endedWith === null &&
+                                     window.orrerix.page.firstWaitAt > 0);
+    await b.waitForText(page, 'Real Time Clock');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('a phone', () => {
   test('the key bar fits 390 x 844 and drives the menu by taps', async () => {
     const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0', {
@@ -231,7 +347,11 @@ describe('the speaker', () => {
     await b.waitForNoText(page, 'Real Time Clock');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => window.audioLog.filter((e) => e.param === 1).length >= 4,
-                               null, { timeout: 20000 });
+                               null, { timeout: 20000 }).catch(async (error) => {
+      const state = await page.evaluate(() => [window.audioLog, window.orrerix.lines().slice(0, 6),
+                                               window.orrerix.outputGain()]);
+      throw new Error(`${error.message}: ${JSON.stringify(state)}`);
+    });
     const log = await page.evaluate(() => window.audioLog);
     const gates = log.filter((e) => e.param === 1 && e.name === 'setValueAtTime');
     const frequency = log.find((e) => e.param === 440).value;
@@ -246,8 +366,10 @@ describe('the speaker', () => {
     const length = gates[1].time - gates[0].time;
     assert.ok(length > 0 && length <= 0.115, `length ${length}`);
     // The mute switch silences the output.
+    assert.equal(await page.evaluate(() => window.orrerix.outputGain()), 1);
     await page.locator('#mute').click();
     assert.equal(await page.locator('#mute').getAttribute('aria-pressed'), 'true');
+    assert.equal(await page.evaluate(() => window.orrerix.outputGain()), 0);
     assert.deepEqual(errors, []);
     await context.close();
   });
