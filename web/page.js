@@ -135,6 +135,8 @@
   }
 
   // Whole multiples of the screen's pixels on the device, as large as the window allows.
+  // A window narrower than that leaves room for (a phone's) gets the largest fit instead,
+  // still drawn pixel by pixel: text a third of the width would be too small to read.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const room = document.getElementById('settings').offsetHeight +
@@ -142,7 +144,9 @@
                  document.getElementById('ended').offsetHeight + 24;
     const w = Math.max(1, window.innerWidth - 8) * ratio;
     const h = Math.max(1, window.innerHeight - room) * ratio;
-    const scale = Math.max(1, Math.floor(Math.min(w / canvas.width, h / canvas.height)));
+    const fits = Math.min(w / canvas.width, h / canvas.height);
+    const whole = Math.floor(fits);
+    const scale = whole >= 1 && whole >= fits * 0.75 ? whole : fits;
     canvas.style.width = `${(canvas.width * scale) / ratio}px`;
     canvas.style.height = `${(canvas.height * scale) / ratio}px`;
   }
@@ -190,23 +194,24 @@
 
   // The key bar of a touch screen: what the program's menu, its fields and its exit prompt
   // need.
+  // [label, code, key, modifiers, columns of the bar's ten]
   const kBar = [
     ['Esc', 'Escape', ''], ['F1', 'F1', ''], ['F2', 'F2', ''], ['F10', 'F10', ''],
-    ['Y', 'KeyY', 'y'], ['N', 'KeyN', 'n'], ['Enter', 'Enter', ''],
-    ['\u2190', 'ArrowLeft', ''], ['\u2192', 'ArrowRight', ''], ['\u232b', 'Backspace', ''],
-    ['Del', 'Delete', ''], ['Ins', 'Insert', ''], ['^A', 'KeyA', 'a', kCtrl],
-    ['^B', 'KeyB', 'b', kCtrl], ['+', 'Equal', '+', kShift], ['-', 'Minus', '-'],
-    ['Space', 'Space', ' '],
+    ['Y', 'KeyY', 'y'], ['N', 'KeyN', 'n'], ['\u2190', 'ArrowLeft', ''],
+    ['\u2192', 'ArrowRight', ''], ['Enter', 'Enter', '', 0, 2],
+    ['\u232b', 'Backspace', '', 0, 2], ['Del', 'Delete', ''], ['Ins', 'Insert', ''],
+    ['^A', 'KeyA', 'a', kCtrl], ['^B', 'KeyB', 'b', kCtrl], ['+', 'Equal', '+', kShift],
+    ['-', 'Minus', '-'], ['Space', 'Space', ' ', 0, 2],
   ];
 
   function buildKeyBar() {
     const bar = document.getElementById('keys');
-    const add = (label, code, key, mods, cls) => {
+    const add = (label, code, key, mods, columns) => {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = label;
       button.dataset.code = code;
-      if (cls) button.className = cls;
+      if (columns) button.style.gridColumn = `span ${columns}`;
       button.addEventListener('pointerdown', (event) => {
         event.preventDefault();
         push(code, key, mods || 0);
@@ -215,8 +220,8 @@
       });
       bar.appendChild(button);
     };
-    for (const [label, code, key, mods] of kBar) add(label, code, key, mods);
-    for (let d = 0; d <= 9; ++d) add(String(d), `Digit${d}`, String(d), 0, 'digit');
+    for (const [label, code, key, mods, columns] of kBar) add(label, code, key, mods, columns);
+    for (let d = 0; d <= 9; ++d) add(String(d), `Digit${d}`, String(d), 0);
     const touch = (window.matchMedia && matchMedia('(pointer: coarse)').matches) ||
                   navigator.maxTouchPoints > 0 || params.get('keys') === '1';
     bar.classList.toggle('shown', touch);
