@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host.h"
+#include "host_interface.h"
 #include "screen_state.h"
 
 namespace pc {

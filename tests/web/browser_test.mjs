@@ -76,9 +76,10 @@ describe('the screen equals the headless host\'s', () => {
       assertSameScreen(got, await referenceFor(page, c.words, c.mono));
       if (c.needle) {
         assert.ok(b.text(got).join('\n').includes(c.needle));
-        // Any key leaves an error screen through the exit sequence.
+        // Any key leaves an error screen through the exit sequence, with the status of an
+        // argument error.
         await page.keyboard.press('KeyX');
-        assert.equal((await b.waitForEnd(page)).status, 0);
+        assert.equal((await b.waitForEnd(page)).status, 2);
       }
       if (c.shot) {
         // The canvas's own pixels: 640 x 400, whatever the page's scale.
