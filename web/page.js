@@ -168,9 +168,9 @@
     }
   }
 
-  // Keys the browser keeps for itself: reload, full screen, the developer tools, the
-  // modifiers and the media keys.
-  const kBrowserKeys = new Set(['F5', 'F11', 'F12']);
+  // Keys the program gets and the browser keeps its use of too: reload, full screen, the
+  // developer tools. The modifiers alone and the media keys are the browser's only.
+  const kSharedKeys = new Set(['F5', 'F11', 'F12']);
   const kModifier = /^(Shift|Control|Alt|Meta|OS|CapsLock|NumLock|ScrollLock|Audio|Media|Browser|Launch)/;
 
   function onKeyDown(event) {
@@ -180,9 +180,9 @@
     // that allows it lasts.
     if (!audio) setTimeout(startAudio, 0);
     else startAudio();
-    if (event.metaKey || kBrowserKeys.has(event.code) || kModifier.test(event.code)) return;
+    if (event.metaKey || kModifier.test(event.code)) return;
     if (!event.code && event.key.length !== 1) return;
-    event.preventDefault();
+    if (!kSharedKeys.has(event.code)) event.preventDefault();
     let mods = 0;
     if (event.shiftKey) mods |= kShift;
     if (event.altKey) mods |= kAlt;
@@ -230,6 +230,7 @@
   // The speaker through Web Audio, started by the first gesture as browsers require.
   let audio = null;
   let muted = false;
+  let speakerHz = 0; // what the program has the speaker sound
 
   function startAudio() {
     if (audio) {
@@ -248,6 +249,8 @@
     osc.connect(gate).connect(master).connect(ctx.destination);
     osc.start();
     audio = { ctx, osc, gate, master, sounding: false };
+    // A tone the program started before the gesture sounds from now on.
+    if (speakerHz > 0) tone(speakerHz);
   }
 
   // Changes are placed on the context's clock at the page clock's time of the port write
@@ -255,6 +258,7 @@
   // whatever the steps in which the context's own time moves. The offset is set again only
   // when a change would fall behind what the context has already played.
   function tone(hz) {
+    speakerHz = hz;
     if (!audio) return;
     const ctx = audio.ctx;
     const pageS = performance.now() / 1000;

@@ -346,6 +346,7 @@ describe('the speaker', () => {
     // clock flushes the keys typed before it runs, so Esc waits for it.
     await page.keyboard.press('F1');
     await b.waitForNoText(page, 'Real Time Clock');
+    await page.waitForFunction(() => window.orrerix.outputGain() !== null);
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => window.audioLog.filter((e) => e.param === 1).length >= 4,
                                null, { timeout: 20000 }).catch(async (error) => {
