@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "bios_data.h"
 #include "bios_keyboard.h"
 #include "bios_video.h"
 #include "dos.h"
@@ -13,7 +12,6 @@
 #include "hook_entry.h"
 #include "memory_map.h"
 #include "speaker.h"
-#include "text_page.h"
 
 namespace pc {
 namespace {
@@ -29,12 +27,6 @@ constexpr uint16_t kProgramFlags = 0x0002 | bus::kInterruptEnable;
 
 // A chain of jumps this long without a return is a loop in the vectors.
 constexpr unsigned kMaxJumps = 100000;
-
-// What a program shows: the video part of the BIOS data area, and the text page it names.
-constexpr uint32_t kVideoDataAt = (uint32_t{map::kBiosDataSeg} << 4) + bda::kVideoMode;
-constexpr uint32_t kVideoDataSize = bda::kRows + 1 - bda::kVideoMode;
-constexpr uint32_t kPageMax = 0x4000;
-constexpr size_t kWatchedBytes = kVideoDataSize + kPageMax;
 
 std::string Hex4(uint16_t value) {
   char text[8];
@@ -259,27 +251,15 @@ uint8_t Machine::In(uint16_t port) {
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
-  idle_out_ = true;
+  idle_.PortWritten();
   const Port* p = FindPort(port);
   if (p != nullptr && p->out) p->out(value);
 }
 
 void Machine::IdlePoll() {
-  const bool changed = idle_changed_;
-  const uint64_t deadline_ns = ClockSleepDeadline();
-  idle_changed_ = false;
-  idle_next_ns_ = Host::kNoDeadline;
-  idle_next_second_ns_ = Host::kNoDeadline;
-  idle_retrace_ = false;
-  // The poll after a change runs the program's loop on what changed; only the one after
-  // that shows the loop sees nothing new.
-  if (changed || deadline_ns != Host::kNoDeadline) {
-    idle_quiet_polls_ = 0;
-    if (!changed) SleepOnInput(deadline_ns);
-    return;
+  if (const std::optional<uint64_t> until_ns = idle_.AtPoll(memory_.data())) {
+    SleepOnInput(*until_ns);
   }
-  if (idle_quiet_polls_ < kQuietPolls) ++idle_quiet_polls_;
-  if (idle_quiet_polls_ == kQuietPolls) SleepOnInput(Host::kNoDeadline);
 }
 
 void Machine::SleepOnInput(uint64_t deadline_ns) {
@@ -287,57 +267,6 @@ void Machine::SleepOnInput(uint64_t deadline_ns) {
   if (!host_.WaitInput(*this, deadline_ns) && deadline_ns == Host::kNoDeadline) {
     Fault("the program waits for a key, and no more input will come");
   }
-}
-
-void Machine::SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns) {
-  if (tick_us != seen_tick_us_) idle_changed_ = true;
-  seen_tick_us_ = tick_us;
-  idle_next_ns_ = std::min(idle_next_ns_, next_ns);
-  idle_next_second_ns_ = std::min(idle_next_second_ns_, next_second_ns);
-}
-
-// A program that polls the keyboard and reads the DOS clock, that has changed its screen
-// on the tick that starts a second and on no other tick, and that the last kQuietTicks
-// ticks have left as it was (screen and ports), is shown the clock a second at a time: it
-// sleeps to the next second instead of the next tick, as if its pass took that long. A
-// clock of whole seconds so wakes about once a second instead of eighteen times; a change on
-// any other tick (looked for every kProbeSeconds), or a look at the retrace, brings the
-// ticks back.
-uint64_t Machine::ClockSleepDeadline() {
-  if (idle_changed_ || idle_next_ns_ == Host::kNoDeadline) return idle_next_ns_;
-  const bool first = idle_screen_.empty();  // nothing to compare with yet
-  if (first) idle_screen_.resize(kWatchedBytes);
-  const uint8_t* data = memory_.data() + kVideoDataAt;
-  const MemoryRange page = ShownPage(memory_.data()).Bytes();
-  const bool same =
-      !idle_out_ && !first && std::memcmp(idle_screen_.data(), data, kVideoDataSize) == 0 &&
-      std::memcmp(idle_screen_.data() + kVideoDataSize, memory_.data() + page.at, page.size) == 0;
-  if (!same) {
-    std::memcpy(idle_screen_.data(), data, kVideoDataSize);
-    std::memcpy(idle_screen_.data() + kVideoDataSize, memory_.data() + page.at, page.size);
-  }
-  const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
-  if (first || idle_retrace_ || (!same && !second_starts)) {
-    idle_quiet_ticks_ = 0;
-    idle_shows_seconds_ = false;
-  } else if (!same) {
-    idle_shows_seconds_ = true;
-  } else if (idle_quiet_ticks_ < kQuietTicks) {
-    ++idle_quiet_ticks_;
-  }
-  idle_out_ = false;
-  if (!idle_shows_seconds_ || idle_quiet_ticks_ != kQuietTicks) return idle_next_ns_;
-  // Now and then the next tick after all: a program that has gone over to showing more
-  // than the seconds shows it there.
-  if (++idle_second_sleeps_ % kProbeSeconds == 0) return idle_next_ns_;
-  return std::max(idle_next_ns_, idle_next_second_ns_);
-}
-
-void Machine::SawRetrace(uint64_t phase, uint64_t next_ns) {
-  if (phase != seen_phase_) idle_changed_ = true;
-  seen_phase_ = phase;
-  idle_retrace_ = true;
-  idle_next_ns_ = std::min(idle_next_ns_, next_ns);
 }
 
 }  // namespace pc

@@ -20,6 +20,7 @@
 
 #include "bus.h"
 #include "host_interface.h"
+#include "idle_policy.h"
 
 namespace pc {
 
@@ -45,21 +46,6 @@ struct RunResult {
   int status = 0;     // the process exit status
   std::string fault;  // set when the machine stopped on a fault
 };
-
-// Polls in a row that find no input and see nothing change or look at nothing that
-// follows time, before the machine takes the program to be waiting for a key alone. The
-// keyboard layer's idle wait runs its hooks in turn, one slot of ten for every three polls,
-// so a hook that looks at the clock shows itself within 30 polls.
-inline constexpr unsigned kQuietPolls = 40;
-
-// Ticks in a row that leave the screen and the ports as they were before a program that
-// shows the clock's seconds is shown the clock a second at a time.
-inline constexpr unsigned kQuietTicks = 3;
-
-// Every this many seconds such a program is also shown the tick after the second, so that
-// one that has begun to change its screen between seconds, with no key to say so, gets its
-// ticks back.
-inline constexpr unsigned kProbeSeconds = 4;
 
 // Exit status of a run that ended on a machine fault.
 inline constexpr int kFaultStatus = 70;
@@ -179,31 +165,25 @@ class Machine {
 
   const bus::ProgramLayout& program() const { return program_; }
 
-  // Idle. The program polls for input; when a poll finds none and nothing the program can
-  // see has changed since the poll before, the machine sleeps on the host's input until the
-  // next moment something it looked at can change: the next timer tick if it read the DOS
-  // clock, the next edge of the vertical retrace if it read the adapter's status. Such a
-  // sleep only makes the program seem slower. A program that looks at nothing that follows
-  // time sleeps until a key, but only after kQuietPolls polls in a row have shown it to be
-  // waiting; when no key can ever come, that is a fault.
+  // Idle (idle_policy.h holds the rule). A poll that finds no input: the machine sleeps on
+  // the host's input when the policy says the program waits, and faults when it waits for a
+  // key that can never come.
   void IdlePoll();
   // Sleeps on the host's input until `deadline_ns` of the monotonic clock or input arrives.
   // Faults when no deadline is given and no input can ever come.
   void SleepOnInput(uint64_t deadline_ns);
   // A key or a byte of input arrived, or the program took one.
-  // What it does next may differ from what it did, so the clock goes back to ticks.
-  void InputArrived() {
-    idle_changed_ = true;
-    idle_shows_seconds_ = false;
-    idle_quiet_ticks_ = 0;
-  }
+  void InputArrived() { idle_.InputArrived(); }
   // The program read the DOS clock on the tick that starts at `tick_us` (local time); the
   // next one starts at `next_ns` on the monotonic clock, and the next second at
   // `next_second_ns`.
-  void SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns);
+  void SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns) {
+    idle_.SawClock(tick_us, next_ns, next_second_ns);
+  }
   // The program read the adapter's status in this phase of the frame, which ends at
   // `next_ns`.
-  void SawRetrace(uint64_t phase, uint64_t next_ns);
+  void SawRetrace(uint64_t phase, uint64_t next_ns) { idle_.SawRetrace(phase, next_ns); }
+  const IdlePolicy& idle() const { return idle_; }
 
   BiosKeyboard& keyboard() { return *keyboard_; }
   BiosVideo& video() { return *video_; }
@@ -222,7 +202,6 @@ class Machine {
   [[noreturn]] void NoCodeAt(uint16_t seg, uint16_t off);
   const Port* FindPort(uint16_t port) const;
   [[noreturn]] void StackOverflow();
-  uint64_t ClockSleepDeadline();
   uint16_t Enter(bus::FarPtr target, bus::Regs& regs);
   void LoadProgram();
 
@@ -244,22 +223,7 @@ class Machine {
   uint16_t code_next_ = 0;
   uint16_t hook_entry_index_ = 0;
   uint16_t dummy_index_ = 0;
-  // Since the last poll that found no input: whether anything the program can see changed,
-  // and the first moment something it looked at changes next.
-  bool idle_changed_ = true;
-  uint64_t idle_next_ns_ = Host::kNoDeadline;
-  unsigned idle_quiet_polls_ = 0;
-  // The clock a second at a time (ClockSleepDeadline): the screen as the last sleep left
-  // it, whether a port was written or the retrace read since, and the quiet ticks in a row.
-  uint64_t idle_next_second_ns_ = Host::kNoDeadline;
-  bool idle_out_ = false;
-  bool idle_retrace_ = false;
-  unsigned idle_quiet_ticks_ = 0;
-  bool idle_shows_seconds_ = false;  // the screen has changed only when a second started
-  unsigned idle_second_sleeps_ = 0;  // sleeps to the next second, for the look between
-  std::vector<uint8_t> idle_screen_;
-  int64_t seen_tick_us_ = INT64_MIN;
-  uint64_t seen_phase_ = UINT64_MAX;
+  IdlePolicy idle_;
 
   std::unique_ptr<BiosKeyboard> keyboard_;
   std::unique_ptr<BiosVideo> video_;

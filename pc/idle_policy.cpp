@@ -1,0 +1,106 @@
+#include "idle_policy.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bios_data.h"
+#include "bus.h"
+#include "memory_map.h"
+
+namespace pc {
+namespace {
+
+// What a program shows: the video part of the BIOS data area, and the text page it names.
+constexpr uint32_t kVideoDataAt = (uint32_t{map::kBiosDataSeg} << 4) + bda::kVideoMode;
+constexpr uint32_t kVideoDataSize = bda::kRows + 1 - bda::kVideoMode;
+constexpr uint32_t kPageMax = 0x4000;
+constexpr size_t kWatchedBytes = kVideoDataSize + kPageMax;
+
+}  // namespace
+
+void IdlePolicy::SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns) {
+  if (tick_us != seen_tick_us_) changed_ = true;
+  seen_tick_us_ = tick_us;
+  next_ns_ = std::min(next_ns_, next_ns);
+  next_second_ns_ = std::min(next_second_ns_, next_second_ns);
+}
+
+void IdlePolicy::SawRetrace(uint64_t phase, uint64_t next_ns) {
+  if (phase != seen_phase_) changed_ = true;
+  seen_phase_ = phase;
+  retrace_ = true;
+  next_ns_ = std::min(next_ns_, next_ns);
+}
+
+// The poll after a change runs the program's loop on what changed; only the one after that
+// shows the loop sees nothing new.
+std::optional<uint64_t> IdlePolicy::AtPoll(const uint8_t* memory) {
+  const bool changed = changed_;
+  const uint64_t deadline_ns = ClockDeadline(memory);
+  changed_ = false;
+  next_ns_ = Host::kNoDeadline;
+  next_second_ns_ = Host::kNoDeadline;
+  retrace_ = false;
+  if (changed || deadline_ns != Host::kNoDeadline) {
+    quiet_polls_ = 0;
+    if (changed) {
+      state_ = IdleState::kRunning;
+      return std::nullopt;
+    }
+    return deadline_ns;
+  }
+  if (quiet_polls_ < kQuietPolls) ++quiet_polls_;
+  if (quiet_polls_ < kQuietPolls) {
+    state_ = IdleState::kRunning;
+    return std::nullopt;
+  }
+  state_ = IdleState::kWaitingForKey;
+  return Host::kNoDeadline;
+}
+
+// A program that polls the keyboard and reads the DOS clock, that has changed its screen
+// on the tick that starts a second and on no other tick, and that the last kQuietTicks
+// ticks have left as it was (screen and ports), is shown the clock a second at a time: it
+// sleeps to the next second instead of the next tick, as if its pass took that long. A
+// clock of whole seconds so wakes about once a second instead of eighteen times; a change on
+// any other tick (looked for every kProbeSeconds), or a look at the retrace, brings the
+// ticks back.
+uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
+  state_ = IdleState::kClockLoop;
+  if (changed_ || next_ns_ == Host::kNoDeadline) return next_ns_;
+  const bool first = screen_.empty();  // nothing to compare with yet
+  if (first) screen_.resize(kWatchedBytes);
+  const uint8_t* data = memory + kVideoDataAt;
+  const bool mono = memory[kVideoDataAt] == 7;
+  const uint32_t page_at = (uint32_t{mono ? map::kMonoTextSeg : map::kColourTextSeg} << 4) +
+                           (bus::Word(data[bda::kPageStart + 1 - bda::kVideoMode],
+                                      data[bda::kPageStart - bda::kVideoMode]) &
+                            (kPageMax - 1));
+  const uint32_t page_size = std::min<uint32_t>(
+      bus::Word(data[bda::kPageSize + 1 - bda::kVideoMode], data[bda::kPageSize - bda::kVideoMode]),
+      kPageMax);
+  const bool same = !out_ && !first && std::memcmp(screen_.data(), data, kVideoDataSize) == 0 &&
+                    std::memcmp(screen_.data() + kVideoDataSize, memory + page_at, page_size) == 0;
+  if (!same) {
+    std::memcpy(screen_.data(), data, kVideoDataSize);
+    std::memcpy(screen_.data() + kVideoDataSize, memory + page_at, page_size);
+  }
+  const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
+  if (first || retrace_ || (!same && !second_starts)) {
+    quiet_ticks_ = 0;
+    shows_seconds_ = false;
+  } else if (!same) {
+    shows_seconds_ = true;
+  } else if (quiet_ticks_ < kQuietTicks) {
+    ++quiet_ticks_;
+  }
+  out_ = false;
+  if (!shows_seconds_ || quiet_ticks_ != kQuietTicks) return next_ns_;
+  // Now and then the next tick after all: a program that has gone over to showing more
+  // than the seconds shows it there.
+  if (++second_sleeps_ % kProbeSeconds == 0) return next_ns_;
+  state_ = IdleState::kSecondAtATime;
+  return std::max(next_ns_, next_second_ns_);
+}
+
+}  // namespace pc

@@ -1,0 +1,94 @@
+// The machine's idle rule: when a program that polls for input may sleep on the host instead
+// of running, and until when.
+//
+// The machine tells the policy what the program sees (input arriving or taken, the tick of
+// each DOS clock reading, the phase of each read of the adapter's status, port writes); at
+// each poll that finds no input the policy answers whether to
+// sleep and until when. A sleep only makes the program seem slower: it ends by the next
+// moment something the program looked at can change, or at once when input arrives.
+//
+//   kRunning          something changed since the last poll, or too few quiet polls have
+//                     passed to tell: the program runs on.
+//   kClockLoop        a poll that found nothing new in a program that reads the DOS clock
+//                     or the retrace: it sleeps to the next tick or retrace edge.
+//   kSecondAtATime    a clock-like loop that changes its screen only when a second starts:
+//                     it sleeps to the next second (kQuietTicks, kProbeSeconds).
+//   kWaitingForKey    kQuietPolls polls in a row that saw nothing change and nothing that
+//                     follows time: it sleeps until a key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host_interface.h"
+
+namespace pc {
+
+// Polls in a row that find no input and see nothing change or look at nothing that
+// follows time, before the machine takes the program to be waiting for a key alone. The
+// keyboard layer's idle wait runs its hooks in turn, one slot of ten for every three polls,
+// so a hook that looks at the clock shows itself within 30 polls.
+inline constexpr unsigned kQuietPolls = 40;
+
+// Ticks in a row that leave the screen and the ports as they were before a program that
+// shows the clock's seconds is shown the clock a second at a time.
+inline constexpr unsigned kQuietTicks = 3;
+
+// Every this many seconds such a program is also shown the tick after the second, so that
+// one that has begun to change its screen between seconds, with no key to say so, gets its
+// ticks back.
+inline constexpr unsigned kProbeSeconds = 4;
+
+enum class IdleState : uint8_t {
+  kRunning,
+  kClockLoop,
+  kSecondAtATime,
+  kWaitingForKey,
+};
+
+class IdlePolicy {
+ public:
+  // What the program saw: input arriving or taken, a port written, a read of the adapter's
+  // status in retrace phase `phase` (which ends at `next_ns` of the monotonic clock), a DOS
+  // clock reading on the tick that starts at local time `tick_us` (the next tick starts at
+  // `next_ns`, the next second at `next_second_ns`).
+  void InputArrived() {
+    changed_ = true;
+    shows_seconds_ = false;
+    quiet_ticks_ = 0;
+  }
+  void PortWritten() { out_ = true; }
+  void SawRetrace(uint64_t phase, uint64_t next_ns);
+  void SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns);
+
+  // A poll that found no input, with the machine's memory to look at the screen in: the
+  // deadline to sleep to (Host::kNoDeadline: until input), or nothing to run on.
+  std::optional<uint64_t> AtPoll(const uint8_t* memory);
+
+  // What the last decision took the program to be doing.
+  IdleState state() const { return state_; }
+
+ private:
+  uint64_t ClockDeadline(const uint8_t* memory);
+
+  IdleState state_ = IdleState::kRunning;
+  // Since the last poll that found no input: whether anything the program can see changed,
+  // and the first moment something it looked at changes next.
+  bool changed_ = true;
+  uint64_t next_ns_ = Host::kNoDeadline;
+  unsigned quiet_polls_ = 0;
+  // The clock a second at a time (ClockDeadline): the screen as the last sleep left it,
+  // whether a port was written or the retrace read since, and the quiet ticks in a row.
+  uint64_t next_second_ns_ = Host::kNoDeadline;
+  bool out_ = false;
+  bool retrace_ = false;
+  unsigned quiet_ticks_ = 0;
+  bool shows_seconds_ = false;  // the screen has changed only when a second started
+  unsigned second_sleeps_ = 0;  // sleeps to the next second, for the look between
+  std::vector<uint8_t> screen_;
+  int64_t seen_tick_us_ = INT64_MIN;
+  uint64_t seen_phase_ = UINT64_MAX;
+};
+
+}  // namespace pc

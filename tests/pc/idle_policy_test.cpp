@@ -1,0 +1,118 @@
+// The idle rule on its own: what a program is seen to do, and the state and the sleep the
+// policy answers with, without a machine or a host.
+#include "idle_policy.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "bus.h"
+
+namespace {
+
+constexpr uint64_t kTickNs = 54'925'439;
+constexpr uint32_t kColourText = 0xB8000;
+
+struct IdlePolicyTest : ::testing::Test {
+  std::vector<uint8_t> memory = std::vector<uint8_t>(bus::kMemoryBytes);
+  pc::IdlePolicy policy;
+  uint64_t now_ns = 1'000'000'000;
+  int64_t tick_us = 0;  // ticks numbered from 0, 19 to the second
+  int tick = 0;
+
+  // Mode 3, a page of 80 x 25 cells at the start of colour video memory.
+  IdlePolicyTest() {
+    memory[0x449] = 3;
+    memory[0x44C] = 0xA0;
+    memory[0x44D] = 0x0F;
+  }
+
+  // The clock read on tick `tick`; the second starts with tick 0, 19, 38 ...
+  void ReadClock() {
+    tick_us = int64_t{tick / 19} * 1'000'000 + tick % 19 * 52'000 + (tick % 19 != 0 ? 1 : 0);
+    policy.SawClock(tick_us, now_ns + kTickNs,
+                    now_ns + static_cast<uint64_t>(19 - tick % 19) * kTickNs);
+  }
+  // A clock's loop: reads the clock, changes its screen as each second starts (and, with
+  // `between`, on the tick after it too), polls. Runs until `sleeps` sleeps, each to where
+  // the policy says, and gives the state of each.
+  std::vector<pc::IdleState> RunClock(size_t sleeps, bool between = false) {
+    std::vector<pc::IdleState> states;
+    bool drawn = false;  // this tick's screen
+    while (states.size() < sleeps) {
+      ReadClock();
+      if (!drawn && (tick % 19 == 0 || (between && tick % 19 == 1))) ++memory[kColourText];
+      drawn = true;
+      const std::optional<uint64_t> sleep = policy.AtPoll(memory.data());
+      if (!sleep) continue;
+      states.push_back(policy.state());
+      tick = policy.state() == pc::IdleState::kSecondAtATime ? tick + 19 - tick % 19 : tick + 1;
+      now_ns = *sleep;
+      drawn = false;
+    }
+    return states;
+  }
+};
+
+TEST_F(IdlePolicyTest, PollsThatSeeNothingWaitForAKeyAfterTheQuietPolls) {
+  for (unsigned poll = 1; poll < pc::kQuietPolls + 1; ++poll) {
+    EXPECT_EQ(policy.AtPoll(memory.data()), std::nullopt) << "poll " << poll;
+    EXPECT_EQ(policy.state(), pc::IdleState::kRunning);
+  }
+  EXPECT_EQ(policy.AtPoll(memory.data()), pc::Host::kNoDeadline);
+  EXPECT_EQ(policy.state(), pc::IdleState::kWaitingForKey);
+  // A key starts the count again.
+  policy.InputArrived();
+  EXPECT_EQ(policy.AtPoll(memory.data()), std::nullopt);
+  EXPECT_EQ(policy.state(), pc::IdleState::kRunning);
+}
+
+// A loop that reads the clock sleeps to the next tick once a pass has seen nothing new, and
+// one that reads the retrace to the next edge.
+TEST_F(IdlePolicyTest, ClockLikeLoopSleepsToWhatItLookedAtNext) {
+  ReadClock();
+  EXPECT_EQ(policy.AtPoll(memory.data()), std::nullopt) << "the new tick runs";
+  ReadClock();
+  EXPECT_EQ(policy.AtPoll(memory.data()), now_ns + kTickNs);
+  EXPECT_EQ(policy.state(), pc::IdleState::kClockLoop);
+
+  policy.SawRetrace(1, now_ns + 2'000'000);
+  EXPECT_EQ(policy.AtPoll(memory.data()), std::nullopt) << "a new phase runs";
+  policy.SawRetrace(1, now_ns + 2'000'000);
+  EXPECT_EQ(policy.AtPoll(memory.data()), now_ns + 2'000'000);
+  EXPECT_EQ(policy.state(), pc::IdleState::kClockLoop);
+}
+
+// A clock that changes its screen only as a second starts goes over to a second at a time,
+// looks at the tick after the second every kProbeSeconds, and a change between seconds, a
+// port written or a key takes it back to ticks.
+TEST_F(IdlePolicyTest, ClockOfWholeSecondsGoesOverToASecondAtATime) {
+  using enum pc::IdleState;
+  const std::vector<pc::IdleState> first_second = RunClock(19);
+  EXPECT_EQ(first_second, std::vector<pc::IdleState>(19, kClockLoop));
+  // From the next second on, one sleep a second, with a look at the tick after every
+  // kProbeSeconds-th second.
+  static_assert(pc::kProbeSeconds == 4);
+  const std::vector<pc::IdleState> expected = {kSecondAtATime, kSecondAtATime, kSecondAtATime,
+                                               kClockLoop,     kSecondAtATime, kSecondAtATime};
+  EXPECT_EQ(RunClock(expected.size()), expected);
+
+  // A change between seconds, a port written or a key takes it back to ticks.
+  struct Case {
+    const char* what;
+    void (*act)(IdlePolicyTest&);
+  };
+  const Case kBack[] = {
+      {"a port written", [](IdlePolicyTest& t) { t.policy.PortWritten(); }},
+      {"a key", [](IdlePolicyTest& t) { t.policy.InputArrived(); }},
+  };
+  for (const Case& c : kBack) {
+    RunClock(2 * pc::kProbeSeconds);  // a second at a time again
+    ASSERT_EQ(RunClock(1), std::vector{kSecondAtATime}) << c.what;
+    c.act(*this);
+    EXPECT_EQ(RunClock(1), std::vector{kClockLoop}) << c.what;
+  }
+}
+
+}  // namespace
