@@ -70,19 +70,24 @@ uint8_t Dos::ReadStdin() {
   return bus::Lo(key);
 }
 
-// The date and time at the start of the current tick.
+// The date and time at the start of the current tick. A program that busy-waits on the
+// clock is put to sleep to the next tick, and then reads the clock of that tick.
 LocalTime Dos::ReadClock() {
   Host& host = machine_.host();
-  // The monotonic clock first: a test host moves its local clock on when it is read.
-  const uint64_t mono_ns = host.MonotonicNs();
-  const int64_t local_us = host.LocalMicros();
-  const int64_t tick_us = TickStartMicros(local_us);
-  const int64_t next_us = NextTickMicros(local_us);
-  const int64_t within_us = (local_us % 1'000'000 + 1'000'000) % 1'000'000;
-  const int64_t second_us = local_us - within_us + 1'000'000;
-  machine_.SawClock(tick_us, mono_ns + static_cast<uint64_t>(next_us - local_us) * 1000,
-                    mono_ns + static_cast<uint64_t>(second_us - local_us) * 1000);
-  return LocalFromMicros(tick_us);
+  for (;;) {
+    // The monotonic clock first: a test host moves its local clock on when it is read.
+    const uint64_t mono_ns = host.MonotonicNs();
+    const int64_t local_us = host.LocalMicros();
+    const int64_t tick_us = TickStartMicros(local_us);
+    const int64_t next_us = NextTickMicros(local_us);
+    const int64_t within_us = (local_us % 1'000'000 + 1'000'000) % 1'000'000;
+    const int64_t second_us = local_us - within_us + 1'000'000;
+    if (!machine_.SawClock(tick_us, mono_ns,
+                           mono_ns + static_cast<uint64_t>(next_us - local_us) * 1000,
+                           mono_ns + static_cast<uint64_t>(second_us - local_us) * 1000)) {
+      return LocalFromMicros(tick_us);
+    }
+  }
 }
 
 void Dos::Dispatch(bus::Cpu& cpu) {

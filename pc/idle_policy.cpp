@@ -18,17 +18,37 @@ constexpr size_t kWatchedBytes = kVideoDataSize + kPageMax;
 
 }  // namespace
 
-void IdlePolicy::SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns) {
-  if (tick_us != seen_tick_us_) changed_ = true;
+// A wait on the same tick as the last one lasted from the reading that began it to this
+// one, or, where the monotonic clock stands still too, as long as it was meant to.
+std::optional<uint64_t> IdlePolicy::SawClock(int64_t tick_us, uint64_t now_ns, uint64_t next_ns,
+                                             uint64_t next_second_ns) {
+  if (tick_us != seen_tick_us_) {
+    changed_ = true;
+    busy_reads_ = 0;
+    stood_ns_ = 0;
+    busy_slept_ = false;
+  }
   seen_tick_us_ = tick_us;
   next_ns_ = std::min(next_ns_, next_ns);
   next_second_ns_ = std::min(next_second_ns_, next_second_ns);
+  if (busy_reads_ < kBusyClockReads) ++busy_reads_;
+  if (busy_reads_ < kBusyClockReads) return std::nullopt;
+  if (busy_slept_) {
+    const uint64_t lasted_ns = now_ns > busy_slept_at_ns_ ? now_ns - busy_slept_at_ns_ : 0;
+    stood_ns_ += std::max({lasted_ns, busy_slept_for_ns_, kStoodStepNs});
+  }
+  busy_slept_ = true;
+  busy_slept_at_ns_ = now_ns;
+  busy_slept_for_ns_ = next_ns > now_ns ? next_ns - now_ns : 0;
+  state_ = IdleState::kClockBusyWait;
+  return next_ns;
 }
 
 void IdlePolicy::SawRetrace(uint64_t phase, uint64_t next_ns) {
   if (phase != seen_phase_) changed_ = true;
   seen_phase_ = phase;
   retrace_ = true;
+  busy_reads_ = 0;
   next_ns_ = std::min(next_ns_, next_ns);
 }
 
@@ -37,6 +57,7 @@ void IdlePolicy::SawRetrace(uint64_t phase, uint64_t next_ns) {
 std::optional<uint64_t> IdlePolicy::AtPoll(const uint8_t* memory) {
   const bool changed = changed_;
   const uint64_t deadline_ns = ClockDeadline(memory);
+  busy_reads_ = 0;
   changed_ = false;
   next_ns_ = Host::kNoDeadline;
   next_second_ns_ = Host::kNoDeadline;

@@ -1,9 +1,9 @@
-// The machine's idle rule: when a program that polls for input may sleep on the host instead
-// of running, and until when.
+// The machine's idle rule: when a program that polls for input, or busy-waits on the DOS
+// clock, may sleep on the host instead of running, and until when.
 //
 // The machine tells the policy what the program sees (input arriving or taken, the tick of
 // each DOS clock reading, the phase of each read of the adapter's status, port writes); at
-// each poll that finds no input the policy answers whether to
+// each poll that finds no input, and at each reading of the clock, the policy answers whether to
 // sleep and until when. A sleep only makes the program seem slower: it ends by the next
 // moment something the program looked at can change, or at once when input arrives.
 //
@@ -15,6 +15,8 @@
 //                     it sleeps to the next second (kQuietTicks, kProbeSeconds).
 //   kWaitingForKey    kQuietPolls polls in a row that saw nothing change and nothing that
 //                     follows time: it sleeps until a key.
+//   kClockBusyWait    kBusyClockReads readings of one tick in a row with no poll and nothing
+//                     else between (a tone or a delay): it sleeps to the next tick.
 #pragma once
 
 #include <cstdint>
@@ -40,27 +42,49 @@ inline constexpr unsigned kQuietTicks = 3;
 // ticks back.
 inline constexpr unsigned kProbeSeconds = 4;
 
+// Readings of the DOS clock on one tick, with no poll, input, port or retrace between,
+// before the program is taken to busy-wait on the clock. Reading the date and time takes
+// three (date, time, the date again in case midnight fell between), and a clock's pass
+// reads them once between two polls, so no pass is taken for a busy wait.
+inline constexpr unsigned kBusyClockReads = 16;
+
+// How long a busy wait may see one tick before the clock is taken to stand still: no tone
+// or delay of the program lasts this long, and on a stopped host clock it would last for
+// ever. Each wait counts at least kStoodStepNs, so that a clock stopped just before a tick,
+// the monotonic one too, reaches it in seconds.
+inline constexpr uint64_t kStoppedClockNs = 5'000'000'000;
+inline constexpr uint64_t kStoodStepNs = 1'000'000;
+
 enum class IdleState : uint8_t {
   kRunning,
   kClockLoop,
   kSecondAtATime,
   kWaitingForKey,
+  kClockBusyWait,
 };
 
 class IdlePolicy {
  public:
   // What the program saw: input arriving or taken, a port written, a read of the adapter's
   // status in retrace phase `phase` (which ends at `next_ns` of the monotonic clock), a DOS
-  // clock reading on the tick that starts at local time `tick_us` (the next tick starts at
-  // `next_ns`, the next second at `next_second_ns`).
+  // clock reading at `now_ns` on the tick that starts at local time `tick_us` (the next tick
+  // starts at `next_ns`, the next second at `next_second_ns`). A clock reading answers the
+  // deadline to sleep to before the clock is read again, when the program busy-waits on it.
   void InputArrived() {
     changed_ = true;
     shows_seconds_ = false;
     quiet_ticks_ = 0;
+    busy_reads_ = 0;
   }
-  void PortWritten() { out_ = true; }
+  void PortWritten() {
+    out_ = true;
+    busy_reads_ = 0;
+  }
   void SawRetrace(uint64_t phase, uint64_t next_ns);
-  void SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns);
+  std::optional<uint64_t> SawClock(int64_t tick_us, uint64_t now_ns, uint64_t next_ns,
+                                   uint64_t next_second_ns);
+  // A busy wait has seen one tick for kStoppedClockNs: the host's clock stands still.
+  bool ClockStoodStill() const { return stood_ns_ >= kStoppedClockNs; }
 
   // A poll that found no input, with the machine's memory to look at the screen in: the
   // deadline to sleep to (Host::kNoDeadline: until input), or nothing to run on.
@@ -89,6 +113,13 @@ class IdlePolicy {
   std::vector<uint8_t> screen_;
   int64_t seen_tick_us_ = INT64_MIN;
   uint64_t seen_phase_ = UINT64_MAX;
+  // The busy wait on the clock: readings of the seen tick in a row, how long the waits on
+  // it have lasted, and when the last one began and until when.
+  unsigned busy_reads_ = 0;
+  uint64_t stood_ns_ = 0;
+  bool busy_slept_ = false;
+  uint64_t busy_slept_at_ns_ = 0;
+  uint64_t busy_slept_for_ns_ = 0;
 };
 
 }  // namespace pc

@@ -262,6 +262,18 @@ void Machine::IdlePoll() {
   }
 }
 
+bool Machine::SawClock(int64_t tick_us, uint64_t now_ns, uint64_t next_ns,
+                       uint64_t next_second_ns) {
+  const std::optional<uint64_t> until_ns = idle_.SawClock(tick_us, now_ns, next_ns, next_second_ns);
+  if (!until_ns) return false;
+  if (idle_.ClockStoodStill()) {
+    Fault("the DOS clock has not ticked in " + std::to_string(kStoppedClockNs / 1'000'000'000) +
+          " seconds of waiting on it: the host's clock stands still");
+  }
+  SleepOnInput(*until_ns);
+  return true;
+}
+
 void Machine::SleepOnInput(uint64_t deadline_ns) {
   host_.ScreenUpdate(*this, true);
   if (!host_.WaitInput(*this, deadline_ns) && deadline_ns == Host::kNoDeadline) {

@@ -174,12 +174,12 @@ class Machine {
   void SleepOnInput(uint64_t deadline_ns);
   // A key or a byte of input arrived, or the program took one.
   void InputArrived() { idle_.InputArrived(); }
-  // The program read the DOS clock on the tick that starts at `tick_us` (local time); the
-  // next one starts at `next_ns` on the monotonic clock, and the next second at
-  // `next_second_ns`.
-  void SawClock(int64_t tick_us, uint64_t next_ns, uint64_t next_second_ns) {
-    idle_.SawClock(tick_us, next_ns, next_second_ns);
-  }
+  // The program read the DOS clock at `now_ns` on the tick that starts at `tick_us` (local
+  // time); the next one starts at `next_ns` on the monotonic clock, and the next second at
+  // `next_second_ns`. True when the program busy-waits on the clock and the machine has
+  // slept to the next tick: the clock is to be read again. Faults when the clock stands
+  // still.
+  bool SawClock(int64_t tick_us, uint64_t now_ns, uint64_t next_ns, uint64_t next_second_ns);
   // The program read the adapter's status in this phase of the frame, which ends at
   // `next_ns`.
   void SawRetrace(uint64_t phase, uint64_t next_ns) { idle_.SawRetrace(phase, next_ns); }

@@ -332,6 +332,9 @@ bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
     const int ready = PollFor(fds, 3, WaitUntilNs(until_ns, now_ns));
     keys_looked_ns_ = clock_();
     if (ready < 0) return more;
+    // A wait that ran its time to the deadline is over, even on a monotonic clock that
+    // stands still (libfaketime's frozen instant).
+    if (ready == 0 && until_ns == deadline_ns) return more;
     if (ready == 0) continue;
     const bool arrived = fds[1].revents != 0 || fds[2].revents != 0;
     // What arrives is taken at once, so that the next wait does not see it again.

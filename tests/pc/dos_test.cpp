@@ -163,6 +163,9 @@ TEST_F(MachineTest, DosClockStepsByTimerTicksLockedToTheSecond) {
     host.SetTime(pc::LocalFromMicros(second));
     host.Advance(us);
     const int h = bus::Lo(Int(0x21, 0x2C00).dx);
+    // A poll after each reading: readings of one tick in a row are a busy wait, which the
+    // machine would sleep through to the next tick, past the instant set.
+    Int(0x16, 0x0100);
     if (hundredths.empty() || hundredths.back() != h) hundredths.push_back(h);
   }
   EXPECT_EQ(hundredths, (std::vector<int>{0, 5, 10, 16, 21, 27, 32, 38, 43, 49, 54, 60, 65, 71, 76,

@@ -29,10 +29,10 @@ struct IdlePolicyTest : ::testing::Test {
   }
 
   // The clock read on tick `tick`; the second starts with tick 0, 19, 38 ...
-  void ReadClock() {
+  std::optional<uint64_t> ReadClock() {
     tick_us = int64_t{tick / 19} * 1'000'000 + tick % 19 * 52'000 + (tick % 19 != 0 ? 1 : 0);
-    policy.SawClock(tick_us, now_ns + kTickNs,
-                    now_ns + static_cast<uint64_t>(19 - tick % 19) * kTickNs);
+    return policy.SawClock(tick_us, now_ns, now_ns + kTickNs,
+                           now_ns + static_cast<uint64_t>(19 - tick % 19) * kTickNs);
   }
   // A clock's loop: reads the clock, changes its screen as each second starts (and, with
   // `between`, on the tick after it too), polls. Runs until `sleeps` sleeps, each to where
@@ -112,6 +112,59 @@ TEST_F(IdlePolicyTest, ClockOfWholeSecondsGoesOverToASecondAtATime) {
     ASSERT_EQ(RunClock(1), std::vector{kSecondAtATime}) << c.what;
     c.act(*this);
     EXPECT_EQ(RunClock(1), std::vector{kClockLoop}) << c.what;
+  }
+}
+
+// A tone's or a delay's wait: readings of one tick in a row with nothing between sleep to the
+// next tick; a poll, a key, a port or a look at the retrace between starts the count again.
+TEST_F(IdlePolicyTest, ReadingsOfOneTickInARowSleepToTheNextTick) {
+  struct Case {
+    const char* what;
+    void (*between)(IdlePolicyTest&);
+  };
+  const Case kCases[] = {
+      {"nothing", [](IdlePolicyTest&) {}},
+      {"a poll", [](IdlePolicyTest& t) { t.policy.AtPoll(t.memory.data()); }},
+      {"a key", [](IdlePolicyTest& t) { t.policy.InputArrived(); }},
+      {"a port", [](IdlePolicyTest& t) { t.policy.PortWritten(); }},
+      {"the retrace", [](IdlePolicyTest& t) { t.policy.SawRetrace(0, t.now_ns + 1000); }},
+  };
+  for (const Case& c : kCases) {
+    ++tick;  // a fresh tick
+    for (unsigned read = 1; read < pc::kBusyClockReads; ++read) {
+      ASSERT_EQ(ReadClock(), std::nullopt) << c.what << ", reading " << read;
+    }
+    c.between(*this);
+    const bool busy = c.between == kCases[0].between;
+    EXPECT_EQ(ReadClock(), busy ? std::optional(now_ns + kTickNs) : std::nullopt) << c.what;
+    EXPECT_EQ(policy.state() == pc::IdleState::kClockBusyWait, busy) << c.what;
+  }
+}
+
+// A clock that never ticks, with the monotonic clock running or standing still too: the
+// waits end, each as long as it was meant to, and after kStoppedClockNs of them the clock
+// is taken to stand still. A clock that ticks never is.
+TEST_F(IdlePolicyTest, BusyWaitOnAClockThatNeverTicksEndsAfterTheStoppedTime) {
+  for (const bool monotonic_runs : {true, false}) {
+    policy = pc::IdlePolicy{};
+    uint64_t waited_ns = 0;
+    for (int read = 0; read < 100'000 && !policy.ClockStoodStill(); ++read) {
+      if (const std::optional<uint64_t> until = ReadClock()) {
+        ASSERT_FALSE(policy.ClockStoodStill() && waited_ns < pc::kStoppedClockNs);
+        waited_ns += *until - now_ns;
+        if (monotonic_runs) now_ns = *until;
+      }
+    }
+    EXPECT_TRUE(policy.ClockStoodStill()) << monotonic_runs;
+    EXPECT_GE(waited_ns, pc::kStoppedClockNs) << monotonic_runs;
+    EXPECT_LE(waited_ns, pc::kStoppedClockNs + 2 * kTickNs) << monotonic_runs;
+  }
+  ++tick;
+  for (int t = 0; t < 19 * 10; ++t) {
+    for (unsigned read = 0; read <= pc::kBusyClockReads; ++read) ReadClock();
+    ASSERT_FALSE(policy.ClockStoodStill());
+    now_ns += kTickNs;
+    ++tick;
   }
 }
 

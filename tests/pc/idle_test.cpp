@@ -230,6 +230,72 @@ TEST_F(MachineTest, ClockReadEveryThirtyPollsKeepsTheProgramRunning) {
   EXPECT_GT(host.now_us(), pc::MicrosFromLocal({1990, 3, 15, 12, 0, 1, 0, 4}));
 }
 
+// A test host that counts the readings of its local clock, and can stop it (the monotonic
+// clock too), as a stopped host clock or libfaketime's frozen instant does.
+class CountingHost : public pc::HeadlessHost {
+ public:
+  int64_t LocalMicros() override {
+    ++reads;
+    const int64_t now = HeadlessHost::LocalMicros();
+    return stopped ? stopped_us : now;
+  }
+  uint64_t MonotonicNs() override {
+    const uint64_t now = HeadlessHost::MonotonicNs();
+    return frozen ? 1'000'000'000 : now;
+  }
+  int reads = 0;
+  bool stopped = false, frozen = false;
+  int64_t stopped_us = 0;
+};
+
+// A tone's or a delay's wait: reading the clock and nothing else. With a clock that moves
+// only while the machine sleeps, the wait still sees every tick, each at its start, in a
+// few readings a tick.
+TEST(ClockBusyWait, SleepsFromTickToTickAndSeesEveryTick) {
+  CountingHost host;
+  host.SetClockStep(0);
+  host.SetTime(1990, 3, 15, 12, 0, 0);
+  pc::Machine machine(host);
+  std::vector<int> hundredths;
+  const pc::RunResult result = machine.Run([&] {
+    for (int reads = 0; reads < 100'000; ++reads) {
+      const uint16_t dx = Call(0x21, 0x2C00).dx;
+      if (bus::Hi(dx) != 0) break;
+      if (hundredths.empty() || hundredths.back() != bus::Lo(dx)) hundredths.push_back(bus::Lo(dx));
+    }
+  });
+  EXPECT_EQ(result.fault, "");
+  EXPECT_EQ(hundredths.size(), 19u);
+  EXPECT_LE(host.reads, static_cast<int>(19 * (pc::kBusyClockReads + 1) + 1));
+  // Each reading moves the test host's monotonic clock a little, which its sleeps add.
+  EXPECT_NEAR(static_cast<double>(host.now_us()),
+              static_cast<double>(pc::MicrosFromLocal({1990, 3, 15, 12, 0, 1, 0, 4})), 2'000)
+      << "the wait ends as the tick that starts the second starts";
+}
+
+// A clock that never ticks, the monotonic one running or frozen too: the busy wait ends,
+// after the stopped time, with the machine fault and a message that names the clock.
+TEST(ClockBusyWait, ClockThatNeverTicksEndsWithTheFault) {
+  for (const bool frozen : {false, true}) {
+    CountingHost host;
+    host.stopped = true;
+    host.stopped_us = pc::MicrosFromLocal({2020, 1, 1, 0, 0, 0, 0, 3});
+    host.frozen = frozen;
+    pc::Machine machine(host);
+    const int64_t start_us = host.now_us();
+    const pc::RunResult result = machine.Run([] {
+      for (int reads = 0; reads < 1'000'000; ++reads) Call(0x21, 0x2C00);
+    });
+    EXPECT_EQ(result.status, pc::kFaultStatus) << "frozen " << frozen;
+    EXPECT_THAT(result.fault, HasSubstr("clock")) << "frozen " << frozen;
+    EXPECT_LT(host.reads, 10'000) << "frozen " << frozen;
+    if (!frozen) {
+      EXPECT_GE(host.now_us() - start_us, static_cast<int64_t>(pc::kStoppedClockNs / 1000));
+      EXPECT_LT(host.now_us() - start_us, static_cast<int64_t>(pc::kStoppedClockNs / 1000) * 2);
+    }
+  }
+}
+
 // The plain host with nothing left on standard input: a clock-like loop is no endless
 // wait; it runs on, sleeping between the ticks of the real clock.
 TEST(IdlePlainHost, ClockLoopRunsOnAndSleepsBetweenTicks) {

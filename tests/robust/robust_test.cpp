@@ -47,14 +47,17 @@ class Robust : public ::testing::Test {
   }
 
   // Starts the program from the shell with these words, in the UTC zone so that the local
-  // time is the instant faked (`faketime`, libfaketime's format, or none). Standard error
-  // goes to a file; `redirect` follows the command.
+  // time is the instant faked (`faketime`, libfaketime's format, or none; the monotonic
+  // clock faked too with `fake_monotonic`). Standard error goes to a file; `redirect`
+  // follows the command.
   void Start(const std::vector<std::string>& words, const std::string& faketime = "",
-             const std::string& redirect = "") {
+             const std::string& redirect = "", bool fake_monotonic = false) {
     const std::string& d = pane->dir();
     std::string script = "echo $$ >" + d + "/pid\nexec env LC_ALL=C.UTF-8 TZ=UTC";
-    if (!faketime.empty())
-      script += " FAKETIME_DONT_FAKE_MONOTONIC=1 " + FaketimeEnv(Quoted(faketime));
+    if (!faketime.empty()) {
+      if (!fake_monotonic) script += " FAKETIME_DONT_FAKE_MONOTONIC=1";
+      script += " " + FaketimeEnv(Quoted(faketime));
+    }
     script += std::string(" ") + ORX_ORRERIX;
     for (const std::string& w : words) script += " " + Quoted(w);
     script += " 2>" + d + "/err " + redirect + "\n";
@@ -503,6 +506,27 @@ TEST_F(Robust, TheClockCarriesTheLastSecondOf1999Into2000) {
   ASSERT_TRUE(pane->WaitForText("January  1, 2000")) << pane->last();
   ASSERT_TRUE(ExitThroughTheMenu()) << pane->last();
   ExpectCleanEnd(0);
+}
+
+// A clock that never moves (libfaketime's instant without '@', with the monotonic clock
+// running or frozen too): the menu's tone waits on it in vain, and after a few seconds the
+// run ends with the machine fault, a message that names the clock, the terminal restored.
+TEST_F(Robust, ClockThatNeverMovesEndsTheToneWithTheFault) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
+  for (const bool monotonic : {false, true}) {
+    SCOPED_TRACE(monotonic ? "both clocks frozen" : "the local clock frozen");
+    for (const char* file : {"/pid", "/after"}) std::remove((pane->dir() + file).c_str());
+    Start({"8", "149.62", "0"}, "2020-01-01 00:00:00", "", monotonic);
+    const bool ended = Eventually([&] { return !Alive(); }, 60000);
+    if (!ended) kill(pid, SIGKILL);
+    ASSERT_TRUE(ended) << pane->last();
+    constexpr int kMachineFault = 70;
+    EXPECT_EQ(ShellStatus(), kMachineFault);
+    EXPECT_EQ(ReadFile(pane->dir() + "/after"), ReadFile(pane->dir() + "/before"));
+    EXPECT_EQ(pane->Display("#{alternate_on},#{cursor_flag}"), "0,1");
+    EXPECT_NE(ReadFile(pane->dir() + "/err").find("clock"), std::string::npos)
+        << ReadFile(pane->dir() + "/err");
+  }
 }
 
 }  // namespace
