@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t kVideoDataAt = (uint32_t{map::kBiosDataSeg} << 4) + bda::kVideoMode;
 constexpr uint32_t kVideoDataSize = bda::kRows + 1 - bda::kVideoMode;
 constexpr uint32_t kPageMax = 0x4000;
-constexpr size_t kWatchedBytes = kVideoDataSize + kPageMax;
 
 }  // namespace
 
@@ -89,8 +88,6 @@ std::optional<uint64_t> IdlePolicy::AtPoll(const uint8_t* memory) {
 uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
   state_ = IdleState::kClockLoop;
   if (changed_ || next_ns_ == Host::kNoDeadline) return next_ns_;
-  const bool first = screen_.empty();  // nothing to compare with yet
-  if (first) screen_.resize(kWatchedBytes);
   const uint8_t* data = memory + kVideoDataAt;
   const bool mono = memory[kVideoDataAt] == 7;
   const uint32_t page_at = (uint32_t{mono ? map::kMonoTextSeg : map::kColourTextSeg} << 4) +
@@ -100,6 +97,9 @@ uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
   const uint32_t page_size = std::min<uint32_t>(
       bus::Word(data[bda::kPageSize + 1 - bda::kVideoMode], data[bda::kPageSize - bda::kVideoMode]),
       kPageMax);
+  // Nothing to compare with yet, or another page size: the buffer holds only what is shown.
+  const bool first = screen_.size() != kVideoDataSize + page_size;
+  if (first) screen_.resize(kVideoDataSize + page_size);
   const bool same = !out_ && !first && std::memcmp(screen_.data(), data, kVideoDataSize) == 0 &&
                     std::memcmp(screen_.data() + kVideoDataSize, memory + page_at, page_size) == 0;
   if (!same) {

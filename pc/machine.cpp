@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "bios_keyboard.h"
@@ -36,10 +37,12 @@ std::string Hex4(uint16_t value) {
 
 }  // namespace
 
-Machine::Machine(Host& host) : host_(host), memory_(bus::kMemoryBytes, 0) {
+Machine::Machine(Host& host)
+    : host_(host), memory_(static_cast<uint8_t*>(std::calloc(bus::kMemoryBytes, 1))) {
+  if (memory_ == nullptr) throw std::bad_alloc();
   if (current != nullptr) throw MachineFault("a second machine was built while one exists");
   current = this;
-  bus::current_memory = memory_.data();
+  bus::current_memory = memory_.get();
 
   dummy_index_ = AddRoutine([](bus::Cpu&) { return bus::Next::Return; });
   hook_entry_index_ = AddRoutine([this](bus::Cpu& cpu) { return HookEntry(*this, cpu); });
@@ -169,7 +172,7 @@ bus::FarPtr Machine::ProgramRoutine(uintptr_t key, bus::Routine routine) {
 bus::FarPtr Machine::Vector(uint8_t number) const {
   const uint16_t off = static_cast<uint16_t>(number * 4);
   uint8_t b[4];
-  std::copy_n(memory_.data() + off, 4, b);
+  std::copy_n(memory_.get() + off, 4, b);
   return {bus::Word(b[3], b[2]), bus::Word(b[1], b[0])};
 }
 
@@ -257,7 +260,7 @@ void Machine::Out(uint16_t port, uint8_t value) {
 }
 
 void Machine::IdlePoll() {
-  if (const std::optional<uint64_t> until_ns = idle_.AtPoll(memory_.data())) {
+  if (const std::optional<uint64_t> until_ns = idle_.AtPoll(memory_.get())) {
     SleepOnInput(*until_ns);
   }
 }

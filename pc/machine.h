@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -70,7 +71,7 @@ class Machine {
   static bool Exists();
 
   Host& host() { return host_; }
-  uint8_t* memory() { return memory_.data(); }
+  uint8_t* memory() { return memory_.get(); }
 
   // The command tail in the program segment prefix: the words joined with blanks, at most
   // 126 characters, as a DOS shell passes them.
@@ -206,7 +207,13 @@ class Machine {
   void LoadProgram();
 
   Host& host_;
-  std::vector<uint8_t> memory_;
+  // Allocated zeroed and untouched (calloc maps fresh pages for a block this size): most of
+  // the megabyte is never written, and pages that are only read stay out of the resident
+  // set.
+  struct FreeMemory {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> memory_;
   // A deque: a routine may define others while it runs, and adding one must not move it.
   std::deque<bus::Routine> routines_;
   // The same routines by number in one flat array: every INT looks up two or three of them,

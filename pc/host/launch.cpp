@@ -1,5 +1,6 @@
 #include "launch.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +25,12 @@ int Report(const RunResult& result) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& words, const std::function<void()>& program) {
+#ifdef M_ARENA_MAX
+  // One allocation arena: the sound thread's allocations (the sound library reads its
+  // configuration once) would otherwise get one of their own, a hundred-odd kilobytes
+  // resident for the whole run.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   TerminalOpening opening = TerminalHost::Open();
   if (!opening.refusal.empty()) {
     std::fprintf(stderr, "orrerix: %s\n", opening.refusal.c_str());
