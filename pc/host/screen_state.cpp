@@ -17,12 +17,13 @@ uint16_t Word(const uint8_t* memory, uint32_t at) {
 
 }  // namespace
 
-void ReadScreen(const uint8_t* memory, ScreenState& out) {
+void ReadScreen(const uint8_t* memory, ScreenState& out, ScreenRows rows) {
   const TextPage page = ShownPage(memory);
   out.mode = page.mode;
   out.text = page.text;
   out.cols = page.cols;
   for (int row = 0; row < kScreenRows; ++row) {
+    if ((rows >> row & 1) == 0) continue;
     for (int col = 0; col < kScreenMaxCols; ++col) {
       out.cells[static_cast<size_t>(row * kScreenMaxCols + col)] = page.Cell(row, col);
     }

@@ -29,9 +29,14 @@ struct ScreenState {
   bool mono() const { return mode == 7; }
 };
 
-// Reads the screen from the machine's memory (the full megabyte, linear addresses). Touches
+// A set of screen rows: bit r for row r.
+using ScreenRows = uint32_t;
+inline constexpr ScreenRows kAllRows = (ScreenRows{1} << kScreenRows) - 1;
+
+// Reads the screen from the machine's memory (the full megabyte, linear addresses): the mode,
+// columns and cursor, and the cells of `rows` (the others keep what `out` held). Touches
 // nothing but that memory and `out`, so a signal handler may call it.
-void ReadScreen(const uint8_t* memory, ScreenState& out);
+void ReadScreen(const uint8_t* memory, ScreenState& out, ScreenRows rows = kAllRows);
 
 // The look of a BIOS cursor type: hidden for bit 5 of the start line, or when the start
 // line lies below the end line or the character box (the EGA and VGA show nothing then);

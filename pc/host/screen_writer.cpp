@@ -136,14 +136,18 @@ void ScreenWriter::PutLastCell(int row, int col, const ScreenState& screen, Pale
   shown_[i] = screen.cells[i];
 }
 
-void ScreenWriter::Frame(const ScreenState& screen, std::string& out) {
+void ScreenWriter::Frame(const ScreenState& screen, std::string& out, ScreenRows rows) {
   const size_t start = out.size();
   const Palette palette = screen.mono() ? Palette::kMono : palette_;
   if (valid_ && palette != shown_palette_) valid_ = false;
-  if (!valid_) Reset(out);
+  if (!valid_) {
+    Reset(out);
+    rows = kAllRows;
+  }
   // Columns past the terminal's edge would wrap onto the next row.
   const int cols = std::min(kScreenMaxCols, term_cols_);
   for (int row = 0; row < kScreenRows; ++row) {
+    if ((rows >> row & 1) == 0) continue;
     for (int col = 0; col < cols; ++col) {
       const size_t i = static_cast<size_t>(row * kScreenMaxCols + col);
       const uint16_t cell = screen.cells[i];

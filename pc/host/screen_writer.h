@@ -30,8 +30,9 @@ class ScreenWriter {
   void Invalidate();
 
   // Appends the bytes that make the terminal show `screen` and its cursor. The screen must
-  // fit the terminal.
-  void Frame(const ScreenState& screen, std::string& out);
+  // fit the terminal. Only the cells of `rows` are looked at, the others being as the last
+  // frame had them, unless the terminal's contents are unknown.
+  void Frame(const ScreenState& screen, std::string& out, ScreenRows rows = kAllRows);
 
   // Appends the bytes that show `text` alone on the first row of a terminal too small for
   // the screen, unless it shows that already. The next frame repaints everything.

@@ -194,6 +194,32 @@ bool TerminalHost::ShownUnchanged(const uint8_t* memory) const {
   return std::memcmp(shown_.data() + kVideoSize, memory + page.at, page.size) == 0;
 }
 
+// The rows whose cells may differ from those the last frame was drawn from, so that a frame
+// reads and compares only those: a clock changes two or three rows a second. Every row when
+// the data area differs (another mode, page, size or columns), nothing was drawn yet, or
+// the page wraps around the end of the adapter's memory.
+ScreenRows TerminalHost::ChangedRows(const uint8_t* memory) const {
+  const TextPage shown = ShownPage(memory);
+  const MemoryRange page = shown.Bytes();
+  if (shown_.size() != kVideoSize + page.size ||
+      std::memcmp(shown_.data(), memory + kVideoAt, kVideoSize) != 0 ||
+      page.at != shown.base + shown.start) {
+    return kAllRows;
+  }
+  // The page in runs of 80 cells, each holding one row of 80 columns or two of 40.
+  constexpr uint32_t kRun = kScreenMaxCols * 2;
+  const auto cols = static_cast<uint32_t>(shown.cols);
+  ScreenRows rows = 0;
+  for (uint32_t at = 0; at < page.size; at += kRun) {
+    const uint32_t n = std::min(kRun, page.size - at);
+    if (std::memcmp(shown_.data() + kVideoSize + at, memory + page.at + at, n) == 0) continue;
+    for (uint32_t row = at / 2 / cols; row <= (at + n - 1) / 2 / cols && row < kScreenRows; ++row) {
+      rows |= ScreenRows{1} << row;
+    }
+  }
+  return rows;
+}
+
 void TerminalHost::RememberShown(const uint8_t* memory) {
   const MemoryRange page = ShownPage(memory).Bytes();
   shown_.assign(memory + kVideoAt, memory + kVideoAt + kVideoSize);
@@ -214,11 +240,12 @@ void TerminalHost::DrawIfDue(Machine& machine, bool between) {
   frame_due_ = false;
   if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
   last_frame_ns_ = now_ns;
+  const ScreenRows changed = ChangedRows(machine.memory());
   RememberShown(machine.memory());
-  ReadScreen(machine.memory(), screen_);
+  ReadScreen(machine.memory(), screen_, changed);
   frame_.clear();
   if (writer_.Fits(screen_)) {
-    writer_.Frame(screen_, frame_);
+    writer_.Frame(screen_, frame_, changed);
     if (writer_.shaped_cursor()) session_.NoteShapedCursor();
   } else {
     int rows = 0, cols = 0;
@@ -332,9 +359,10 @@ bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
     const int ready = PollFor(fds, 3, WaitUntilNs(until_ns, now_ns));
     keys_looked_ns_ = clock_();
     if (ready < 0) return more;
-    // A wait that ran its time to the deadline is over, even on a monotonic clock that
-    // stands still (libfaketime's frozen instant).
-    if (ready == 0 && until_ns == deadline_ns) return more;
+    // A wait that ran its time to the deadline is over, and so is one after which the
+    // monotonic clock has not moved on as far as the wait went: that clock stands still
+    // (libfaketime's frozen instant), and the machine, which reads it, decides what next.
+    if (ready == 0 && (until_ns == deadline_ns || clock_() < until_ns)) return more;
     if (ready == 0) continue;
     const bool arrived = fds[1].revents != 0 || fds[2].revents != 0;
     // What arrives is taken at once, so that the next wait does not see it again.

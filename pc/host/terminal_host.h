@@ -71,6 +71,7 @@ class TerminalHost : public Host {
   void Service();
   void DrawIfDue(Machine& machine, bool between);
   bool ShownUnchanged(const uint8_t* memory) const;
+  ScreenRows ChangedRows(const uint8_t* memory) const;
   void RememberShown(const uint8_t* memory);
   void ReadKeys(Machine& machine, int timeout_ms);
   void Probe(Machine& machine);

@@ -47,6 +47,26 @@ struct Writer {
   ScreenWriter writer;
 };
 
+// A frame of some rows looks at those rows alone; the first frame, and one after the
+// terminal's contents were lost, draws every row whatever rows it is given.
+TEST(ScreenWriter, FrameOfSomeRowsSendsTheirChangesAlone) {
+  Writer w;
+  std::string out;
+  w.writer.Frame(BlankScreen(), out, pc::ScreenRows{1} << 3);
+  EXPECT_NE(out.find("\x1B[25;1H"), std::string::npos) << "the first frame draws every row";
+  ScreenState s = BlankScreen();
+  Put(s, 3, 0, "A", 0x07);
+  Put(s, 9, 0, "B", 0x07);
+  out.clear();
+  w.writer.Frame(s, out, pc::ScreenRows{1} << 9);
+  EXPECT_EQ(out, "\x1B[10;1HB");
+  EXPECT_EQ(w.Frame(s), "\x1B[4;1HA") << "every row";
+  w.writer.Invalidate();
+  out.clear();
+  w.writer.Frame(s, out, 0);
+  EXPECT_NE(out.find("B"), std::string::npos) << "after the contents were lost";
+}
+
 TEST(ScreenWriter, FirstFrameClearsAndPaintsEveryCell) {
   Writer w;
   const std::string out = w.Frame(BlankScreen());
