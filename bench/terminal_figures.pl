@@ -6,7 +6,8 @@
 #
 #   start-up      exec to the last byte of the first complete screen
 #   cpu           the kernel's count of the process's time on a CPU (/proc/<pid>/schedstat)
-#                 over FIGURE_SECONDS in the clock and as long in the menu
+#                 over FIGURE_SECONDS in the clock and as long in the menu; up to the first
+#                 complete screen; per entry of the menu (its tone), over the keys below
 #   second phase  how far from the host clock's second each change of the seconds reaches
 #                 the terminal
 #   bytes         bytes a second to the terminal, in the clock and in the menu
@@ -129,6 +130,7 @@ my $orx = start('orx', "$program 8 149.62 0");
 my $tty = start('tty', 'tty-clock -s -c');
 wait_for('orx', 'Real Time Clock') && wait_for('orx', 'SIDEREAL TIME') or die "no start-up screen\n";
 sleep 0.5;
+my $startup_cpu = cpu_ns($orx);
 
 # Start-up: the last chunk of the burst that brings the first of the raw bytes holding all
 # of `needles`: the panels' last label, then the menu's last word as well (the menu comes
@@ -154,6 +156,7 @@ sleep 0.5;
   };
   figure('start-up to the panels (ms)', $shown->('AU:'), '<= 20');
   figure('start-up to the whole screen, menu too (ms)', $shown->('AU:', 'Exit'), '<= 20');
+  figure('start-up CPU, to the menu waiting (ms)', sprintf('%.2f', $startup_cpu / 1e6), '<= 10');
 }
 
 # The menu, then the clock; tty-clock runs all along.
@@ -169,7 +172,9 @@ my ($c1, $cc1, $ct1) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
 
 my $pct = sub { my ($cpu, $wall) = @_; return sprintf('%.4f %%', 100 * $cpu / $wall); };
 figure('tty-clock CPU, same run', $pct->($ct1 - $ct0, $c1 - $c0), '(the reference)');
-figure('clock CPU', $pct->($cc1 - $cc0, $c1 - $c0), '<= tty-clock\'s');
+figure('clock CPU', $pct->($cc1 - $cc0, $c1 - $c0), '<= 0.7 of tty-clock\'s');
+figure('clock CPU against tty-clock\'s',
+       sprintf('%.2f', ($ct1 - $ct0) > 0 ? ($cc1 - $cc0) / ($ct1 - $ct0) : -1), '<= 0.7');
 figure('menu CPU', $pct->($mc1 - $mc0, $m1 - $m0), '<= 0.01 %');
 figure('tty-clock bytes a second', sprintf('%.1f', bytes_between('tty', $c0, $c1) * 1e9 / ($c1 - $c0)),
        '(the reference)');
@@ -215,18 +220,21 @@ sub latencies {
 tmux('send-keys', '-t', 'orx', 'Escape');
 wait_for('orx', 'Real Time Clock') or die "no menu after the clock\n";
 sleep 0.5;
+my $keys_cpu0 = cpu_ns($orx);
 my @orx_keys = latencies('orx', 0, 'F10', 'n');
+my $entry_cpu = (cpu_ns($orx) - $keys_cpu0) / $keys;
 my @f10 = @orx_keys[grep { $_ % 2 == 0 } 0 .. $#orx_keys];
 my @n = @orx_keys[grep { $_ % 2 == 1 } 0 .. $#orx_keys];
 figure('key F10 answered: median (ms)', sprintf('%.2f', median(@f10)), '<= 10');
 figure('key F10 answered: slowest (ms)', sprintf('%.2f', max_abs(@f10)), '<= 10');
 figure('key n answered: median (ms)', sprintf('%.2f', median(@n)), '<= 10');
 figure('key n answered: slowest (ms)', sprintf('%.2f', max_abs(@n)), '<= 10');
+figure('menu entry CPU, F10 and n with the tone (ms)', sprintf('%.3f', $entry_cpu / 1e6), '<= 1');
 $keys = 15;
 my @tty_keys = latencies('tty', 1.0, 'b');  # a second's cycle
 figure('tty-clock key answered: median (ms)', sprintf('%.1f', median(@tty_keys)), '(reference)');
 
-figure('peak RSS (kB)', peak_rss_kb($orx), '<= 8192');
+figure('peak RSS (kB)', peak_rss_kb($orx), '<= 5120');
 figure('tty-clock peak RSS (kB)', peak_rss_kb($tty), '(reference)');
 
 tmux('send-keys', '-t', 'orx', 'F10');

@@ -1,13 +1,16 @@
-// The virtual PC waiting in a real terminal. The small programs of tests/idle run in a
+// The virtual PC waiting in a real terminal. The small idle programs of tests/support run in a
 // tmux pane: one waits in KbGetKey, one polls the keyboard and the DOS clock like a clock.
 // Measured: the CPU they use per second of waiting (the kernel's count of the process's
 // CPU time, to the nanosecond), the time from tmux sending a key to KbGetKey returning it
 // (keys go through a control-mode client, so no tmux process starts in between), and how
-// far into the host's second the clock program sees its seconds change.
+// far into the host's second the clock program sees its seconds change, and the CPU and the
+// length of the menu's tone (a busy wait on the DOS clock).
 //
 // Targets: waiting for a key at most 0.01 % of one core, the clock loop below 0.03 %, a key
-// in below 5 ms. For scale, the CPU of a process that only wakes at every timer tick. Each
-// benchmark runs once (the waits are seconds long); the figures are its counters.
+// in below 5 ms, a tone at most 1 ms of CPU and as long as the clock makes it (the five
+// hundredths end on the first tick past them: 55 to 110 ms). For scale, the CPU of a process that
+// only wakes at every timer tick. Each benchmark runs once (the waits are seconds long); the
+// figures are its counters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -180,5 +183,28 @@ void BM_KeyLatency(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeyLatency)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ToneCpuAndLength(benchmark::State& state) {
+  for (auto _ : state) {
+    IdleRun run(ORX_IDLE_TONE, "tones");
+    if (run.pid < 0) return state.SkipWithError("the program did not start");
+    ControlClient control(run.pane.Display("#{socket_path}"));
+    const int64_t cpu0 = CpuNs(run.pid);
+    for (int k = 0; k < kKeys; ++k) {
+      const size_t before = Stamps(run.stamps).size();
+      control.Send("send-keys -t t -l a");
+      if (!Eventually([&] { return Stamps(run.stamps).size() > before; }, 5000)) {
+        return state.SkipWithError("a tone did not end");
+      }
+    }
+    const int64_t cpu1 = CpuNs(run.pid);
+    state.counters["cpu_ms_per_tone"] = static_cast<double>(cpu1 - cpu0) / 1e6 / kKeys;
+    const std::vector<int64_t> us = Stamps(run.stamps);
+    std::vector<double> ms;
+    for (const int64_t v : us) ms.push_back(static_cast<double>(v) / 1000);
+    Report(state, "tone_ms", ms);
+  }
+}
+BENCHMARK(BM_ToneCpuAndLength)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
