@@ -15,6 +15,23 @@ constexpr uint32_t kVideoDataAt = (uint32_t{map::kBiosDataSeg} << 4) + bda::kVid
 constexpr uint32_t kVideoDataSize = bda::kRows + 1 - bda::kVideoMode;
 constexpr uint32_t kPageMax = 0x4000;
 
+// Where the text page the data area names lies, and its size.
+struct Watched {
+  uint32_t page_at, page_size;
+};
+Watched WatchedOf(const uint8_t* memory) {
+  const uint8_t* data = memory + kVideoDataAt;
+  const bool mono = memory[kVideoDataAt] == 7;
+  const uint32_t page_at = (uint32_t{mono ? map::kMonoTextSeg : map::kColourTextSeg} << 4) +
+                           (bus::Word(data[bda::kPageStart + 1 - bda::kVideoMode],
+                                      data[bda::kPageStart - bda::kVideoMode]) &
+                            (kPageMax - 1));
+  const uint32_t page_size = std::min<uint32_t>(
+      bus::Word(data[bda::kPageSize + 1 - bda::kVideoMode], data[bda::kPageSize - bda::kVideoMode]),
+      kPageMax);
+  return {page_at, page_size};
+}
+
 }  // namespace
 
 // A wait on the same tick as the last one lasted from the reading that began it to this
@@ -53,7 +70,13 @@ void IdlePolicy::SawRetrace(uint64_t phase, uint64_t next_ns) {
 
 // The poll after a change runs the program's loop on what changed; only the one after that
 // shows the loop sees nothing new.
+//
+// A clock shown a second at a time that has just drawn the second it woke to needs no pass
+// to show it: the pass that saw the new second changed the screen, so it read the clock
+// before drawing, and the second is on the screen. It sleeps on to the next second at once,
+// one pass a second instead of two.
 std::optional<uint64_t> IdlePolicy::AtPoll(const uint8_t* memory) {
+  if (changed_ && SecondDrawn(memory)) changed_ = false;
   const bool changed = changed_;
   const uint64_t deadline_ns = ClockDeadline(memory);
   busy_reads_ = 0;
@@ -78,6 +101,17 @@ std::optional<uint64_t> IdlePolicy::AtPoll(const uint8_t* memory) {
   return Host::kNoDeadline;
 }
 
+bool IdlePolicy::SecondDrawn(const uint8_t* memory) const {
+  if (!shows_seconds_ || quiet_ticks_ != kQuietTicks || retrace_ || out_ || screen_.empty() ||
+      seen_tick_us_ % 1'000'000 != 0) {
+    return false;
+  }
+  const Watched w = WatchedOf(memory);
+  return screen_.size() == kVideoDataSize + w.page_size &&
+         (std::memcmp(screen_.data(), memory + kVideoDataAt, kVideoDataSize) != 0 ||
+          std::memcmp(screen_.data() + kVideoDataSize, memory + w.page_at, w.page_size) != 0);
+}
+
 // A program that polls the keyboard and reads the DOS clock, that has changed its screen
 // on the tick that starts a second and on no other tick, and that the last kQuietTicks
 // ticks have left as it was (screen and ports), is shown the clock a second at a time: it
@@ -89,14 +123,7 @@ uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
   state_ = IdleState::kClockLoop;
   if (changed_ || next_ns_ == Host::kNoDeadline) return next_ns_;
   const uint8_t* data = memory + kVideoDataAt;
-  const bool mono = memory[kVideoDataAt] == 7;
-  const uint32_t page_at = (uint32_t{mono ? map::kMonoTextSeg : map::kColourTextSeg} << 4) +
-                           (bus::Word(data[bda::kPageStart + 1 - bda::kVideoMode],
-                                      data[bda::kPageStart - bda::kVideoMode]) &
-                            (kPageMax - 1));
-  const uint32_t page_size = std::min<uint32_t>(
-      bus::Word(data[bda::kPageSize + 1 - bda::kVideoMode], data[bda::kPageSize - bda::kVideoMode]),
-      kPageMax);
+  const auto [page_at, page_size] = WatchedOf(memory);
   // Nothing to compare with yet, or another page size: the buffer holds only what is shown.
   const bool first = screen_.size() != kVideoDataSize + page_size;
   if (first) screen_.resize(kVideoDataSize + page_size);
@@ -107,11 +134,15 @@ uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
     std::memcpy(screen_.data() + kVideoDataSize, memory + page_at, page_size);
   }
   const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
+  if (!same && !second_starts) changed_between_ = true;
   if (first || retrace_ || (!same && !second_starts)) {
     quiet_ticks_ = 0;
     shows_seconds_ = false;
   } else if (!same) {
-    shows_seconds_ = true;
+    // Only after a whole second with no change between its ticks: a program that changes
+    // its screen on a tick after the second, every second, is no clock of whole seconds.
+    shows_seconds_ = !changed_between_;
+    changed_between_ = false;
   } else if (quiet_ticks_ < kQuietTicks) {
     ++quiet_ticks_;
   }

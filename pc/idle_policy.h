@@ -95,6 +95,7 @@ class IdlePolicy {
 
  private:
   uint64_t ClockDeadline(const uint8_t* memory);
+  bool SecondDrawn(const uint8_t* memory) const;
 
   IdleState state_ = IdleState::kRunning;
   // Since the last poll that found no input: whether anything the program can see changed,
@@ -108,8 +109,9 @@ class IdlePolicy {
   bool out_ = false;
   bool retrace_ = false;
   unsigned quiet_ticks_ = 0;
-  bool shows_seconds_ = false;  // the screen has changed only when a second started
-  unsigned second_sleeps_ = 0;  // sleeps to the next second, for the look between
+  bool shows_seconds_ = false;    // the screen has changed only when a second started
+  bool changed_between_ = false;  // since that second started, the screen changed on a later tick
+  unsigned second_sleeps_ = 0;    // sleeps to the next second, for the look between
   std::vector<uint8_t> screen_;
   int64_t seen_tick_us_ = INT64_MIN;
   uint64_t seen_phase_ = UINT64_MAX;

@@ -113,6 +113,10 @@ TEST_F(IdlePolicyTest, ClockOfWholeSecondsGoesOverToASecondAtATime) {
     c.act(*this);
     EXPECT_EQ(RunClock(1), std::vector{kClockLoop}) << c.what;
   }
+  RunClock(2 * pc::kProbeSeconds);
+  const std::vector<pc::IdleState> changing = RunClock(2 * pc::kProbeSeconds + 19, true);
+  EXPECT_EQ(std::vector(changing.end() - 19, changing.end()), std::vector(19, kClockLoop))
+      << "a change on the tick after the second brings the ticks back for good";
 }
 
 // A tone's or a delay's wait: readings of one tick in a row with nothing between sleep to the

@@ -162,6 +162,26 @@ TEST_F(MachineTest, ClockOfWholeSecondsWakesOnceASecond) {
   }
 }
 
+// A clock that reads the time after drawing what it read the pass before: shown a second at
+// a time, it still gets the pass that draws the second it woke to, on that second's tick.
+TEST_F(MachineTest, ClockThatDrawsBeforeReadingStillShowsEachSecondOnItsTick) {
+  host.SetClockStep(0);
+  host.SetTime(1990, 3, 15, 12, 0, 0);
+  const int64_t start_us = host.now_us();
+  int read = 0;
+  std::vector<int64_t> late_us;  // how long after its start each second was drawn
+  for (int passes = 0; passes < 10'000 && read < 8; ++passes) {
+    ASSERT_FALSE(KeyWaits(0x16));
+    if (bus::Peek16(0xB800, 0) != static_cast<uint16_t>(0x0730 + read)) {
+      bus::Poke16(0xB800, 0, static_cast<uint16_t>(0x0730 + read));
+      late_us.push_back(host.now_us() - start_us - int64_t{read} * 1'000'000);
+    }
+    read = bus::Hi(Call(0x21, 0x2C00).dx);
+  }
+  ASSERT_GE(late_us.size(), 8u);
+  for (size_t s = 1; s < late_us.size(); ++s) EXPECT_LT(late_us[s], 55'000) << "second " << s;
+}
+
 // A clock that shows the seconds and, from its third second on, with no key to mark the
 // change, the hundredths too: it has been shown the clock a second at a time, and a look at
 // the tick after a second, every few seconds, gives it its ticks back.
