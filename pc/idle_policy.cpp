@@ -117,8 +117,8 @@ bool IdlePolicy::SecondDrawn(const uint8_t* memory) const {
 // ticks have left as it was (screen and ports), is shown the clock a second at a time: it
 // sleeps to the next second instead of the next tick, as if its pass took that long. A
 // clock of whole seconds so wakes about once a second instead of eighteen times; a change on
-// any other tick (looked for every kProbeSeconds), or a look at the retrace, brings the
-// ticks back.
+// any other tick (looked for after kProbeSeconds, then less often), or a look at the retrace,
+// brings the ticks back.
 uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
   state_ = IdleState::kClockLoop;
   if (changed_ || next_ns_ == Host::kNoDeadline) return next_ns_;
@@ -138,6 +138,8 @@ uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
   if (first || retrace_ || (!same && !second_starts)) {
     quiet_ticks_ = 0;
     shows_seconds_ = false;
+    second_sleeps_ = 0;
+    probe_seconds_ = kProbeSeconds;
   } else if (!same) {
     // Only after a whole second with no change between its ticks: a program that changes
     // its screen on a tick after the second, every second, is no clock of whole seconds.
@@ -150,7 +152,11 @@ uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
   if (!shows_seconds_ || quiet_ticks_ != kQuietTicks) return next_ns_;
   // Now and then the next tick after all: a program that has gone over to showing more
   // than the seconds shows it there.
-  if (++second_sleeps_ % kProbeSeconds == 0) return next_ns_;
+  if (++second_sleeps_ >= probe_seconds_) {
+    second_sleeps_ = 0;
+    probe_seconds_ = std::min(2 * probe_seconds_, kProbeSecondsMost);
+    return next_ns_;
+  }
   state_ = IdleState::kSecondAtATime;
   return std::max(next_ns_, next_second_ns_);
 }

@@ -37,10 +37,12 @@ inline constexpr unsigned kQuietPolls = 40;
 // shows the clock's seconds is shown the clock a second at a time.
 inline constexpr unsigned kQuietTicks = 3;
 
-// Every this many seconds such a program is also shown the tick after the second, so that
+// After this many seconds such a program is also shown the tick after the second, so that
 // one that has begun to change its screen between seconds, with no key to say so, gets its
-// ticks back.
+// ticks back. Each look that finds nothing new doubles the seconds to the next, up to
+// kProbeSecondsMost: a clock that runs for hours wakes hardly more than once a second.
 inline constexpr unsigned kProbeSeconds = 4;
+inline constexpr unsigned kProbeSecondsMost = 16;
 
 // Readings of the DOS clock on one tick, with no poll, input, port or retrace between,
 // before the program is taken to busy-wait on the clock. Reading the date and time takes
@@ -75,6 +77,8 @@ class IdlePolicy {
     shows_seconds_ = false;
     quiet_ticks_ = 0;
     busy_reads_ = 0;
+    second_sleeps_ = 0;
+    probe_seconds_ = kProbeSeconds;
   }
   void PortWritten() {
     out_ = true;
@@ -111,7 +115,8 @@ class IdlePolicy {
   unsigned quiet_ticks_ = 0;
   bool shows_seconds_ = false;    // the screen has changed only when a second started
   bool changed_between_ = false;  // since that second started, the screen changed on a later tick
-  unsigned second_sleeps_ = 0;    // sleeps to the next second, for the look between
+  unsigned second_sleeps_ = 0;    // sleeps to the next second since the last look between
+  unsigned probe_seconds_ = kProbeSeconds;  // ... and how many until the next
   std::vector<uint8_t> screen_;
   int64_t seen_tick_us_ = INT64_MIN;
   uint64_t seen_phase_ = UINT64_MAX;

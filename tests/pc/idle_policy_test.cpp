@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -85,35 +86,31 @@ TEST_F(IdlePolicyTest, ClockLikeLoopSleepsToWhatItLookedAtNext) {
 }
 
 // A clock that changes its screen only as a second starts goes over to a second at a time,
-// looks at the tick after the second every kProbeSeconds, and a change between seconds, a
-// port written or a key takes it back to ticks.
+// looks at the tick after the second after kProbeSeconds, then twice as long each time up to
+// kProbeSecondsMost; a key takes it back to ticks, and so does a change on the tick after the
+// second, until a whole second passes without one.
 TEST_F(IdlePolicyTest, ClockOfWholeSecondsGoesOverToASecondAtATime) {
   using enum pc::IdleState;
   const std::vector<pc::IdleState> first_second = RunClock(19);
   EXPECT_EQ(first_second, std::vector<pc::IdleState>(19, kClockLoop));
-  // From the next second on, one sleep a second, with a look at the tick after every
-  // kProbeSeconds-th second.
-  static_assert(pc::kProbeSeconds == 4);
-  const std::vector<pc::IdleState> expected = {kSecondAtATime, kSecondAtATime, kSecondAtATime,
-                                               kClockLoop,     kSecondAtATime, kSecondAtATime};
-  EXPECT_EQ(RunClock(expected.size()), expected);
-
-  // A change between seconds, a port written or a key takes it back to ticks.
-  struct Case {
-    const char* what;
-    void (*act)(IdlePolicyTest&);
-  };
-  const Case kBack[] = {
-      {"a port written", [](IdlePolicyTest& t) { t.policy.PortWritten(); }},
-      {"a key", [](IdlePolicyTest& t) { t.policy.InputArrived(); }},
-  };
-  for (const Case& c : kBack) {
-    RunClock(2 * pc::kProbeSeconds);  // a second at a time again
-    ASSERT_EQ(RunClock(1), std::vector{kSecondAtATime}) << c.what;
-    c.act(*this);
-    EXPECT_EQ(RunClock(1), std::vector{kClockLoop}) << c.what;
+  // From the next second on, one sleep a second, and the looks at the tick after.
+  static_assert(pc::kProbeSeconds == 4 && pc::kProbeSecondsMost == 16);
+  const std::vector<pc::IdleState> sleeps = RunClock(4 + 8 + 16 + 16);
+  std::vector<size_t> looks;
+  for (size_t i = 0; i < sleeps.size(); ++i) {
+    if (sleeps[i] != kSecondAtATime) looks.push_back(i);
   }
-  RunClock(2 * pc::kProbeSeconds);
+  EXPECT_EQ(looks, (std::vector<size_t>{3, 11, 27, 43}));
+
+  policy.InputArrived();
+  EXPECT_EQ(RunClock(1), std::vector{kClockLoop}) << "a key";
+  const std::vector<pc::IdleState> again = RunClock(2 * 19);
+  const auto first = std::find(again.begin(), again.end(), kSecondAtATime);
+  ASSERT_LE(first + 4, again.end());
+  EXPECT_EQ(std::vector(first, first + 4),
+            (std::vector{kSecondAtATime, kSecondAtATime, kSecondAtATime, kClockLoop}))
+      << "after a key, the first look comes after kProbeSeconds again";
+
   const std::vector<pc::IdleState> changing = RunClock(2 * pc::kProbeSeconds + 19, true);
   EXPECT_EQ(std::vector(changing.end() - 19, changing.end()), std::vector(19, kClockLoop))
       << "a change on the tick after the second brings the ticks back for good";
