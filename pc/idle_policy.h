@@ -3,8 +3,8 @@
 //
 // The machine tells the policy what the program sees (input arriving or taken, the tick of
 // each DOS clock reading, the phase of each read of the adapter's status, port writes); at
-// each poll that finds no input, and at each reading of the clock, the policy answers whether to
-// sleep and until when. A sleep only makes the program seem slower: it ends by the next
+// each poll that finds no input, and at each reading of the clock, the policy answers
+// whether to sleep and until when. A sleep only makes the program seem slower: it ends by the next
 // moment something the program looked at can change, or at once when input arrives.
 //
 //   kRunning          something changed since the last poll, or too few quiet polls have
@@ -50,10 +50,10 @@ inline constexpr unsigned kProbeSecondsMost = 16;
 // reads them once between two polls, so no pass is taken for a busy wait.
 inline constexpr unsigned kBusyClockReads = 16;
 
-// How long a busy wait may see one tick before the clock is taken to stand still: no tone
-// or delay of the program lasts this long, and on a stopped host clock it would last for
-// ever. Each wait counts at least kStoodStepNs, so that a clock stopped just before a tick,
-// the monotonic one too, reaches it in seconds.
+// How long a busy wait may see one tick before the clock is taken to stand still: on a
+// clock that runs the next tick comes within 55 ms, and on a stopped one the wait would
+// last for ever. Each wait counts at least kStoodStepNs, so that a clock stopped just before a
+// tick, the monotonic one too, reaches it in seconds.
 inline constexpr uint64_t kStoppedClockNs = 5'000'000'000;
 inline constexpr uint64_t kStoodStepNs = 1'000'000;
 
