@@ -1,6 +1,7 @@
 // Bytes sent to the terminal per frame by the difference writer, with xterm-256color's
 // capabilities: one changed cell (a clock's seconds digit), one changed row, a full repaint.
-// The time per frame is reported too; the bytes are what a slow link pays.
+// The time per frame is reported too; the bytes are what a slow link pays. The changed cell
+// once more with the writer told which row changed, as the terminal host tells it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -46,7 +47,8 @@ struct Bench {
   }
 
   // Alternates between the two screens, so that every frame carries the change.
-  void Run(benchmark::State& state, const pc::ScreenState& after, bool repaint) {
+  void Run(benchmark::State& state, const pc::ScreenState& after, bool repaint,
+           pc::ScreenRows rows = pc::kAllRows) {
     if (!writer) return;
     std::string out;
     size_t bytes = 0;
@@ -54,7 +56,7 @@ struct Bench {
     for (auto _ : state) {
       out.clear();
       if (repaint) writer->Invalidate();
-      writer->Frame(flip ? before : after, out);
+      writer->Frame(flip ? before : after, out, rows);
       flip = !flip;
       bytes += out.size();
       benchmark::DoNotOptimize(out.data());
@@ -76,6 +78,13 @@ void OneChangedCell(benchmark::State& state) {
   b.Run(state, after, false);
 }
 
+void OneChangedCellItsRowOnly(benchmark::State& state) {
+  Bench b(state);
+  pc::ScreenState after = b.before;
+  after.cells[3 * 80 + 20] ^= 0x0001;
+  b.Run(state, after, false, pc::ScreenRows{1} << 3);
+}
+
 void OneChangedRow(benchmark::State& state) {
   Bench b(state);
   pc::ScreenState after = b.before;
@@ -89,6 +98,7 @@ void FullRepaint(benchmark::State& state) {
 }
 
 BENCHMARK(OneChangedCell);
+BENCHMARK(OneChangedCellItsRowOnly);
 BENCHMARK(OneChangedRow);
 BENCHMARK(FullRepaint);
 
