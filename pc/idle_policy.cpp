@@ -6,6 +6,7 @@
 #include "bios_data.h"
 #include "bus.h"
 #include "memory_map.h"
+#include "text_page.h"
 
 namespace pc {
 namespace {
@@ -13,24 +14,6 @@ namespace {
 // What a program shows: the video part of the BIOS data area, and the text page it names.
 constexpr uint32_t kVideoDataAt = (uint32_t{map::kBiosDataSeg} << 4) + bda::kVideoMode;
 constexpr uint32_t kVideoDataSize = bda::kRows + 1 - bda::kVideoMode;
-constexpr uint32_t kPageMax = 0x4000;
-
-// Where the text page the data area names lies, and its size.
-struct Watched {
-  uint32_t page_at, page_size;
-};
-Watched WatchedOf(const uint8_t* memory) {
-  const uint8_t* data = memory + kVideoDataAt;
-  const bool mono = memory[kVideoDataAt] == 7;
-  const uint32_t page_at = (uint32_t{mono ? map::kMonoTextSeg : map::kColourTextSeg} << 4) +
-                           (bus::Word(data[bda::kPageStart + 1 - bda::kVideoMode],
-                                      data[bda::kPageStart - bda::kVideoMode]) &
-                            (kPageMax - 1));
-  const uint32_t page_size = std::min<uint32_t>(
-      bus::Word(data[bda::kPageSize + 1 - bda::kVideoMode], data[bda::kPageSize - bda::kVideoMode]),
-      kPageMax);
-  return {page_at, page_size};
-}
 
 }  // namespace
 
@@ -106,10 +89,10 @@ bool IdlePolicy::SecondDrawn(const uint8_t* memory) const {
       seen_tick_us_ % 1'000'000 != 0) {
     return false;
   }
-  const Watched w = WatchedOf(memory);
-  return screen_.size() == kVideoDataSize + w.page_size &&
+  const MemoryRange page = ShownPage(memory).Bytes();
+  return screen_.size() == kVideoDataSize + page.size &&
          (std::memcmp(screen_.data(), memory + kVideoDataAt, kVideoDataSize) != 0 ||
-          std::memcmp(screen_.data() + kVideoDataSize, memory + w.page_at, w.page_size) != 0);
+          std::memcmp(screen_.data() + kVideoDataSize, memory + page.at, page.size) != 0);
 }
 
 // A program that polls the keyboard and reads the DOS clock, that has changed its screen
@@ -123,15 +106,15 @@ uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
   state_ = IdleState::kClockLoop;
   if (changed_ || next_ns_ == Host::kNoDeadline) return next_ns_;
   const uint8_t* data = memory + kVideoDataAt;
-  const auto [page_at, page_size] = WatchedOf(memory);
+  const MemoryRange page = ShownPage(memory).Bytes();
   // Nothing to compare with yet, or another page size: the buffer holds only what is shown.
-  const bool first = screen_.size() != kVideoDataSize + page_size;
-  if (first) screen_.resize(kVideoDataSize + page_size);
+  const bool first = screen_.size() != kVideoDataSize + page.size;
+  if (first) screen_.resize(kVideoDataSize + page.size);
   const bool same = !out_ && !first && std::memcmp(screen_.data(), data, kVideoDataSize) == 0 &&
-                    std::memcmp(screen_.data() + kVideoDataSize, memory + page_at, page_size) == 0;
+                    std::memcmp(screen_.data() + kVideoDataSize, memory + page.at, page.size) == 0;
   if (!same) {
     std::memcpy(screen_.data(), data, kVideoDataSize);
-    std::memcpy(screen_.data() + kVideoDataSize, memory + page_at, page_size);
+    std::memcpy(screen_.data() + kVideoDataSize, memory + page.at, page.size);
   }
   const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
   if (!same && !second_starts) changed_between_ = true;
