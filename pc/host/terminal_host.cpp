@@ -362,7 +362,10 @@ bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
     // A wait that ran its time to the deadline is over, and so is one after which the
     // monotonic clock has not moved on as far as the wait went: that clock stands still
     // (libfaketime's frozen instant), and the machine, which reads it, decides what next.
-    if (ready == 0 && (until_ns == deadline_ns || clock_() < until_ns)) return more;
+    if (ready == 0 && (until_ns == deadline_ns || clock_() < until_ns)) {
+      DrawIfDue(machine, true);  // the end of the wait, from which the next pass is timed
+      return more;
+    }
     if (ready == 0) continue;
     const bool arrived = fds[1].revents != 0 || fds[2].revents != 0;
     // What arrives is taken at once, so that the next wait does not see it again.
