@@ -167,7 +167,12 @@ tmux('send-keys', '-t', 'orx', 'F1');
 wait_for('orx', 'ASTRONOMICAL TIMES') or die "no clock\n";
 sleep 1;
 my ($c0, $cc0, $ct0) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
-sleep $seconds;
+# The clock's first seconds run tick by tick until the machine has seen it change only as a
+# second starts; from five seconds in it is settled, which the second ratio shows.
+my $settle = $seconds > 10 ? 5 : 0;
+sleep $settle;
+my ($cc5, $ct5) = (cpu_ns($orx), cpu_ns($tty));
+sleep $seconds - $settle;
 my ($c1, $cc1, $ct1) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
 
 my $pct = sub { my ($cpu, $wall) = @_; return sprintf('%.4f %%', 100 * $cpu / $wall); };
@@ -175,6 +180,8 @@ figure('tty-clock CPU, same run', $pct->($ct1 - $ct0, $c1 - $c0), '(the referenc
 figure('clock CPU', $pct->($cc1 - $cc0, $c1 - $c0), '<= 0.7 of tty-clock\'s');
 figure('clock CPU against tty-clock\'s',
        sprintf('%.2f', ($ct1 - $ct0) > 0 ? ($cc1 - $cc0) / ($ct1 - $ct0) : -1), '<= 0.7');
+figure("the same from ${settle} s in",
+       sprintf('%.2f', ($ct1 - $ct5) > 0 ? ($cc1 - $cc5) / ($ct1 - $ct5) : -1), '(settled)');
 figure('menu CPU', $pct->($mc1 - $mc0, $m1 - $m0), '<= 0.01 %');
 figure('tty-clock bytes a second', sprintf('%.1f', bytes_between('tty', $c0, $c1) * 1e9 / ($c1 - $c0)),
        '(the reference)');
