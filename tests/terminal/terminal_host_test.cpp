@@ -237,6 +237,46 @@ TEST(TerminalHost, DrawsAtMostSixtyFramesASecondAndBeforeTheProgramWaits) {
   EXPECT_EQ(Frames(child.out(), "[A-Y]"), 17u) << "frames drawn while the program was busy";
 }
 
+// Waits for eight ticks of the DOS clock as a tone does, reading it and nothing else, which
+// the machine sleeps through; after each, changes two cells with a video BIOS call between,
+// as one pass, then polls. Then shows a Z and waits for a key.
+void TickWaitsThenPasses() {
+  bus::Poke16(0x40, 0x60, 0x2000);  // no cursor: only cells make bytes
+  DrawFirstFrame();
+  for (uint16_t k = 0; k < 8; ++k) {
+    bus::Regs clock;
+    clock.ax = 0x2C00;
+    bus::Interrupt(0x21, clock);
+    for (const uint16_t tick = clock.dx; clock.dx == tick;) {
+      clock.ax = 0x2C00;
+      bus::Interrupt(0x21, clock);
+    }
+    bus::Poke16(0xB800, kCell, static_cast<uint16_t>(0x0741 + k));
+    bus::Regs mode;
+    mode.ax = 0x0F00;
+    bus::Interrupt(0x10, mode);
+    bus::Poke16(0xB800, kCell + 2, static_cast<uint16_t>(0x0761 + k));
+    DrawFirstFrame();
+  }
+  bus::Poke16(0xB800, kCell, 0x075A);
+  bus::Regs key;
+  bus::Interrupt(0x16, key);
+}
+
+// A pass after a sleep that ran its time is drawn whole, as one frame: its first change is
+// not sent on its own as if the pass had been running since before the sleep.
+TEST(TerminalHost, PassAfterASleepIsDrawnWhole) {
+  PtyChild child(pc::test::FakeCaps(true), pc::SystemMonotonicNs, TickWaitsThenPasses);
+  ASSERT_TRUE(child.started());
+  EXPECT_TRUE(child.WaitFor([](const std::string& out) { return Frames(out, "Z") != 0; }))
+      << "the Z was never drawn";
+  child.Type("q");
+  EXPECT_TRUE(ExitedWith(child.End(), 0));
+  EXPECT_GE(Frames(child.out(), "[A-H]"), 4u);
+  EXPECT_EQ(Frames(child.out(), "[A-H](?!(\x1B\\[[0-9;]*m)*[a-h])"), 0u)
+      << "the first cell of a pass came in a frame of its own";
+}
+
 // Makes the cursor a block, shows an R and waits for a key.
 void BlockCursorThenWait() {
   bus::Regs regs;
