@@ -117,20 +117,24 @@ uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
     std::memcpy(screen_.data() + kVideoDataSize, memory + page.at, page.size);
   }
   const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
-  if (!same && !second_starts) changed_between_ = true;
   if (first || retrace_ || (!same && !second_starts)) {
     quiet_ticks_ = 0;
     shows_seconds_ = false;
     second_sleeps_ = 0;
     probe_seconds_ = kProbeSeconds;
+    between_us_ = seen_tick_us_;
+    second_changed_ = false;
   } else if (!same) {
-    // Only after a whole second with no change between its ticks: a program that changes
-    // its screen on a tick after the second, every second, is no clock of whole seconds.
-    shows_seconds_ = !changed_between_;
-    changed_between_ = false;
+    second_changed_ = true;
   } else if (quiet_ticks_ < kQuietTicks) {
     ++quiet_ticks_;
   }
+  // Only once the ticks of a whole second, whichever tick it began on, have passed with no
+  // change between seconds: a program that changes its screen on a tick after the second,
+  // every second, is no clock of whole seconds. Counted from the last such change rather
+  // than from a second's start, a clock drawn by a key's pass between two seconds goes over
+  // a second after it, not at the start of the second after the next.
+  if (second_changed_ && seen_tick_us_ - between_us_ >= 1'000'000) shows_seconds_ = true;
   out_ = false;
   if (!shows_seconds_ || quiet_ticks_ != kQuietTicks) return next_ns_;
   // Now and then the next tick after all: a program that has gone over to showing more

@@ -75,6 +75,7 @@ class IdlePolicy {
   void InputArrived() {
     changed_ = true;
     shows_seconds_ = false;
+    second_changed_ = false;
     quiet_ticks_ = 0;
     busy_reads_ = 0;
     second_sleeps_ = 0;
@@ -113,9 +114,12 @@ class IdlePolicy {
   bool out_ = false;
   bool retrace_ = false;
   unsigned quiet_ticks_ = 0;
-  bool shows_seconds_ = false;    // the screen has changed only when a second started
-  bool changed_between_ = false;  // since that second started, the screen changed on a later tick
-  unsigned second_sleeps_ = 0;    // sleeps to the next second since the last look between
+  bool shows_seconds_ = false;  // the screen has changed only when a second started
+  // The tick of the last change between seconds (or of the first look), and whether the
+  // screen has changed as a second started since.
+  int64_t between_us_ = 0;
+  bool second_changed_ = false;
+  unsigned second_sleeps_ = 0;              // sleeps to the next second since the last look between
   unsigned probe_seconds_ = kProbeSeconds;  // ... and how many until the next
   std::vector<uint8_t> screen_;
   int64_t seen_tick_us_ = INT64_MIN;

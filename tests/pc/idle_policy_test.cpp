@@ -36,14 +36,14 @@ struct IdlePolicyTest : ::testing::Test {
                            now_ns + static_cast<uint64_t>(19 - tick % 19) * kTickNs);
   }
   // A clock's loop: reads the clock, changes its screen as each second starts (and, with
-  // `between`, on the tick after it too), polls. Runs until `sleeps` sleeps, each to where
-  // the policy says, and gives the state of each.
-  std::vector<pc::IdleState> RunClock(size_t sleeps, bool between = false) {
+  // `between`, on that tick of each second too), polls. Runs until `sleeps` sleeps, each to
+  // where the policy says, and gives the state of each.
+  std::vector<pc::IdleState> RunClock(size_t sleeps, int between = -1) {
     std::vector<pc::IdleState> states;
     bool drawn = false;  // this tick's screen
     while (states.size() < sleeps) {
       ReadClock();
-      if (!drawn && (tick % 19 == 0 || (between && tick % 19 == 1))) ++memory[kColourText];
+      if (!drawn && (tick % 19 == 0 || tick % 19 == between)) ++memory[kColourText];
       drawn = true;
       const std::optional<uint64_t> sleep = policy.AtPoll(memory.data());
       if (!sleep) continue;
@@ -111,9 +111,30 @@ TEST_F(IdlePolicyTest, ClockOfWholeSecondsGoesOverToASecondAtATime) {
             (std::vector{kSecondAtATime, kSecondAtATime, kSecondAtATime, kClockLoop}))
       << "after a key, the first look comes after kProbeSeconds again";
 
-  const std::vector<pc::IdleState> changing = RunClock(2 * pc::kProbeSeconds + 19, true);
+  const std::vector<pc::IdleState> changing = RunClock(2 * pc::kProbeSeconds + 19, 1);
   EXPECT_EQ(std::vector(changing.end() - 19, changing.end()), std::vector(19, kClockLoop))
       << "a change on the tick after the second brings the ticks back for good";
+}
+
+// A key that draws the clock between two seconds: with nothing changed between seconds for
+// a whole second after it, the clock goes over to a second at a time then, not at the start
+// of the second after the next; a change on any tick between, before or after the key's
+// tick in the second, keeps it on ticks.
+TEST_F(IdlePolicyTest, ClockDrawnByAKeyGoesOverAWholeSecondAfterIt) {
+  using enum pc::IdleState;
+  for (const int between : {-1, 3, 12, 18}) {
+    policy = pc::IdlePolicy{};
+    tick = 7;
+    policy.InputArrived();
+    ++memory[kColourText + 2];  // the key's pass
+    const std::vector<pc::IdleState> states = RunClock(3 * 19, between);
+    const auto first = std::find(states.begin(), states.end(), kSecondAtATime);
+    if (between < 0) {
+      EXPECT_EQ(first - states.begin(), 19) << "ticks 7 to 25, then a second at a time";
+    } else {
+      EXPECT_EQ(first, states.end()) << "a change on tick " << between;
+    }
+  }
 }
 
 // A tone's or a delay's wait: readings of one tick in a row with nothing between sleep to the
