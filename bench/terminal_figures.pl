@@ -53,11 +53,14 @@ EOF
 close $sf;
 
 # Starts `command` in a session of its own once its output is being stamped; returns the
-# process id and the moment just before the exec.
+# process id. The moment just before the exec is kept, and the CPU the process had used by
+# then: tmux's set-up of the pane after its fork and the shell run in the same process, and
+# are no part of the program's start-up.
 sub start {
   my ($name, $command) = @_;
   tmux('new-session', '-d', '-s', $name, '-x', '80', '-y', '25',
-       "sh -c 'read go; date +%s%N >$dir/$name.t0; exec env LC_ALL=C.UTF-8 $command'");
+       "sh -c 'read go; date +%s%N >$dir/$name.t0; read ns rest </proc/\$\$/schedstat; " .
+       "echo \$ns >$dir/$name.cpu0; export LC_ALL=C.UTF-8; exec $command'");
   tmux('pipe-pane', '-O', '-t', $name, "exec perl $dir/stamp.pl $dir/$name.log $dir/$name.raw");
   sleep 0.2;
   tmux('send-keys', '-t', $name, 'Enter');
@@ -131,6 +134,7 @@ my $tty = start('tty', 'tty-clock -s -c');
 wait_for('orx', 'Real Time Clock') && wait_for('orx', 'SIDEREAL TIME') or die "no start-up screen\n";
 sleep 0.5;
 my $startup_cpu = cpu_ns($orx);
+my $before_exec_cpu = do { open(my $f, '<', "$dir/orx.cpu0") or die; my $ns = <$f>; chomp $ns; $ns };
 
 # Start-up: the last chunk of the burst that brings the first of the raw bytes holding all
 # of `needles`: the panels' last label, then the menu's last word as well (the menu comes
@@ -156,7 +160,10 @@ my $startup_cpu = cpu_ns($orx);
   };
   figure('start-up to the panels (ms)', $shown->('AU:'), '<= 20');
   figure('start-up to the whole screen, menu too (ms)', $shown->('AU:', 'Exit'), '<= 20');
-  figure('start-up CPU, to the menu waiting (ms)', sprintf('%.2f', $startup_cpu / 1e6), '<= 10');
+  figure('start-up CPU, exec to the menu waiting (ms)',
+         sprintf('%.2f', ($startup_cpu - $before_exec_cpu) / 1e6), '<= 10');
+  figure('the same counted from tmux\'s fork of the pane', sprintf('%.2f', $startup_cpu / 1e6),
+         '(the count before)');
 }
 
 # The menu, then the clock; tty-clock runs all along.
