@@ -40,9 +40,13 @@ inline constexpr unsigned kQuietTicks = 3;
 // After this many seconds such a program is also shown the tick after the second, so that
 // one that has begun to change its screen between seconds, with no key to say so, gets its
 // ticks back. Each look that finds nothing new doubles the seconds to the next, up to
-// kProbeSecondsMost: a clock that runs for hours wakes hardly more than once a second.
-inline constexpr unsigned kProbeSeconds = 4;
-inline constexpr unsigned kProbeSecondsMost = 16;
+// kProbeSecondsMost. A look costs nearly what a second's pass does (a wake-up and a pass
+// that draws nothing), so a clock shown for a minute looks twice (after 16 and 48 s) and
+// one that runs for hours once a minute: a thirtieth more wake-ups at first and a sixtieth
+// after, where 4 doubling to 16 s spent a tenth in the first half-minute and a sixteenth
+// after it.
+inline constexpr unsigned kProbeSeconds = 16;
+inline constexpr unsigned kProbeSecondsMost = 64;
 
 // Readings of the DOS clock on one tick, with no poll, input, port or retrace between,
 // before the program is taken to busy-wait on the clock. Reading the date and time takes

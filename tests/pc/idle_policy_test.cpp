@@ -94,21 +94,22 @@ TEST_F(IdlePolicyTest, ClockOfWholeSecondsGoesOverToASecondAtATime) {
   const std::vector<pc::IdleState> first_second = RunClock(19);
   EXPECT_EQ(first_second, std::vector<pc::IdleState>(19, kClockLoop));
   // From the next second on, one sleep a second, and the looks at the tick after.
-  static_assert(pc::kProbeSeconds == 4 && pc::kProbeSecondsMost == 16);
-  const std::vector<pc::IdleState> sleeps = RunClock(4 + 8 + 16 + 16);
+  static_assert(pc::kProbeSeconds == 16 && pc::kProbeSecondsMost == 64);
+  const std::vector<pc::IdleState> sleeps = RunClock(16 + 32 + 64 + 64);
   std::vector<size_t> looks;
   for (size_t i = 0; i < sleeps.size(); ++i) {
     if (sleeps[i] != kSecondAtATime) looks.push_back(i);
   }
-  EXPECT_EQ(looks, (std::vector<size_t>{3, 11, 27, 43}));
+  EXPECT_EQ(looks, (std::vector<size_t>{15, 47, 111, 175}));
 
   policy.InputArrived();
   EXPECT_EQ(RunClock(1), std::vector{kClockLoop}) << "a key";
-  const std::vector<pc::IdleState> again = RunClock(2 * 19);
+  const std::vector<pc::IdleState> again = RunClock(2 * 19 + pc::kProbeSeconds);
   const auto first = std::find(again.begin(), again.end(), kSecondAtATime);
-  ASSERT_LE(first + 4, again.end());
-  EXPECT_EQ(std::vector(first, first + 4),
-            (std::vector{kSecondAtATime, kSecondAtATime, kSecondAtATime, kClockLoop}))
+  ASSERT_LE(first + pc::kProbeSeconds, again.end());
+  std::vector<pc::IdleState> first_look(pc::kProbeSeconds, kSecondAtATime);
+  first_look.back() = kClockLoop;
+  EXPECT_EQ(std::vector(first, first + pc::kProbeSeconds), first_look)
       << "after a key, the first look comes after kProbeSeconds again";
 
   const std::vector<pc::IdleState> changing = RunClock(2 * pc::kProbeSeconds + 19, 1);
