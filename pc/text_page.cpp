@@ -35,6 +35,20 @@ uint16_t TextPage::Cell(int row, int col) const {
   return Word(memory, base + off);
 }
 
+// A row that lies whole before the end of the adapter's memory is read straight; one that
+// wraps around it, cell by cell.
+void TextPage::ReadRow(int row, uint16_t* cells) const {
+  int col = 0;
+  const uint32_t at = start + static_cast<uint32_t>(row * cols * 2);
+  if (text && at + static_cast<uint32_t>(cols * 2) <= wrap + 1) {
+    const uint8_t* bytes = memory + base + at;
+    for (; col < cols; ++col, bytes += 2) {
+      cells[col] = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    }
+  }
+  for (; col < kScreenMaxCols; ++col) cells[col] = Cell(row, col);
+}
+
 MemoryRange TextPage::Bytes() const {
   const uint32_t size = static_cast<uint32_t>(kScreenRows * cols * 2);
   if (start + size <= wrap + 1) return {base + start, size};

@@ -28,6 +28,8 @@ struct TextPage {
   bool mono() const { return mode == 7; }
   // Character low, attribute high; 0 past the mode's columns and in a graphics mode.
   uint16_t Cell(int row, int col) const;
+  // The kScreenMaxCols cells of `row` into `cells`, as Cell gives them one by one.
+  void ReadRow(int row, uint16_t* cells) const;
   // The bytes that hold every cell shown: the page's, or the adapter's whole memory when the
   // page wraps around its end.
   MemoryRange Bytes() const;

@@ -23,9 +23,8 @@ void ReadScreen(const uint8_t* memory, ScreenState& out, ScreenRows rows) {
   out.text = page.text;
   out.cols = page.cols;
   for (int row = 0; row < kScreenRows; ++row) {
-    if ((rows >> row & 1) == 0) continue;
-    for (int col = 0; col < kScreenMaxCols; ++col) {
-      out.cells[static_cast<size_t>(row * kScreenMaxCols + col)] = page.Cell(row, col);
+    if ((rows >> row & 1) != 0) {
+      page.ReadRow(row, &out.cells[static_cast<size_t>(row * kScreenMaxCols)]);
     }
   }
   const uint8_t active = Byte(memory, kBda + bda::kActivePage) & 7;

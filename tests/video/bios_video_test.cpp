@@ -464,3 +464,25 @@ TEST_F(Int10Test, StatusPortShowsSixtyRetracesASecondOfTheHostsClock) {
 }
 
 }  // namespace
+
+// A page that starts near the end of the adapter's memory goes on at its beginning, as the
+// adapter's address lines wrap; the screen state reads the row that wraps, and those whole
+// before and after it, as the cells one by one.
+TEST_F(Int10Test, APageRunningPastTheAdaptersMemoryGoesOnAtItsStart) {
+  Int10(3);
+  for (uint16_t off = 0; off < 0x4000; off += 2) {
+    bus::Poke16(kText, off, static_cast<uint16_t>(0x0700 | (off / 2 % 94 + 33)));
+  }
+  bus::Poke16(kBda, pc::bda::kPageStart, 0x3F00);  // 128 cells before the end: row 1, column 48
+  pc::ScreenState screen;
+  pc::ReadScreen(bus::Memory(), screen);
+  for (int row = 0; row < pc::kScreenRows; ++row) {
+    for (int col = 0; col < pc::kScreenMaxCols; ++col) {
+      ASSERT_EQ(screen.cell(row, col), host.Cell(row, col)) << row << "," << col;
+    }
+  }
+  EXPECT_EQ(screen.cell(0, 0), bus::Peek16(kText, 0x3F00));
+  EXPECT_EQ(screen.cell(1, 47), bus::Peek16(kText, 0x3FFE));
+  EXPECT_EQ(screen.cell(1, 48), bus::Peek16(kText, 0));
+  EXPECT_EQ(screen.cell(24, 79), bus::Peek16(kText, (25 * 80 - 128 - 1) * 2));
+}
