@@ -7,20 +7,34 @@
 
 namespace pc {
 
+namespace {
+
+constexpr int64_t kOffsetHoldsS = 60;
+
+int64_t SystemOffsetAt(int64_t utc_s) {
+  const auto t = static_cast<time_t>(utc_s);
+  tm local{};
+  return localtime_r(&t, &local) != nullptr ? int64_t{local.tm_gmtoff} : 0;
+}
+
+}  // namespace
+
+int64_t ZoneOffset::At(int64_t utc_s) {
+  if (utc_s < from_s_ || utc_s >= to_s_) {
+    offset_s_ = offset_at_(utc_s);
+    from_s_ = utc_s;
+    to_s_ = utc_s + (offset_at_(utc_s + kOffsetHoldsS) == offset_s_ ? kOffsetHoldsS : 1);
+  }
+  return offset_s_;
+}
+
+// A program may read the clock thousands of times a second, and a clock reads it every
+// second: the zone's offset, summer time included, is looked up about once a minute.
 int64_t SystemLocalMicros() {
-  // The zone's offset, summer time included, changes only on a whole second: it is looked
-  // up once a second, as a program may read the clock thousands of times in one.
-  static time_t offset_for = -1;
-  static int64_t offset_s = 0;
+  static ZoneOffset zone(SystemOffsetAt);
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_sec != offset_for) {
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    offset_for = now.tv_sec;
-    offset_s = local.tm_gmtoff;
-  }
-  return (int64_t{now.tv_sec} + offset_s) * 1'000'000 + now.tv_nsec / 1000;
+  return (int64_t{now.tv_sec} + zone.At(now.tv_sec)) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 uint64_t SystemMonotonicNs() {

@@ -11,6 +11,23 @@ namespace pc {
 
 // The system's local time in microseconds from 1970-01-01 00:00 of local time.
 int64_t SystemLocalMicros();
+
+// The zone's offset from universal time, looked up seldom: it changes on a whole second,
+// where the zone changes it, and no zone changes it twice within a minute, so an offset that
+// is the same a minute later holds for the whole minute. `offset_at` gives the offset in
+// seconds at a second of universal time; it is asked twice a minute while the offset stays,
+// and every second in the minute before a change.
+class ZoneOffset {
+ public:
+  using Lookup = int64_t (*)(int64_t utc_s);
+  explicit ZoneOffset(Lookup offset_at) : offset_at_(offset_at) {}
+  int64_t At(int64_t utc_s);
+
+ private:
+  Lookup offset_at_;
+  int64_t from_s_ = 1, to_s_ = 0;  // the seconds [from, to) the offset holds for
+  int64_t offset_s_ = 0;
+};
 uint64_t SystemMonotonicNs();
 
 // poll() for `wait_ns` (Host::kNoDeadline: for ever), to the nanosecond, going on after a
