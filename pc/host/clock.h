@@ -28,6 +28,7 @@ class ZoneOffset {
   int64_t from_s_ = 1, to_s_ = 0;  // the seconds [from, to) the offset holds for
   int64_t offset_s_ = 0;
 };
+
 uint64_t SystemMonotonicNs();
 
 // poll() for `wait_ns` (Host::kNoDeadline: for ever), to the nanosecond, going on after a
