@@ -6,8 +6,9 @@
 #
 #   start-up      exec to the last byte of the first complete screen
 #   cpu           the kernel's count of the process's time on a CPU (/proc/<pid>/schedstat)
-#                 over FIGURE_SECONDS in the clock and as long in the menu; up to the first
-#                 complete screen; per entry of the menu (its tone), over the keys below
+#                 over FIGURE_CLOCK_SECONDS in the clock and FIGURE_SECONDS in the menu; up
+#                 to the first complete screen; per entry of the menu (its tone), over the
+#                 keys below
 #   second phase  how far from the host clock's second each change of the seconds reaches
 #                 the terminal
 #   bytes         bytes a second to the terminal, in the clock and in the menu
@@ -17,7 +18,12 @@
 #
 # Each figure is printed beside its target.
 #
-#   bench/terminal_figures.pl [path/to/orrerix]       (FIGURE_SECONDS=30 by default)
+#   bench/terminal_figures.pl [path/to/orrerix]
+#
+# FIGURE_SECONDS (30 by default) is the menu's window, FIGURE_CLOCK_SECONDS (60) the clock's.
+# The clock's is the longer one: its figure is the ratio of two small counts of CPU, each
+# made of one wake-up a second whose cost on a shared machine varies from second to second.
+# Eight 30 s windows of one run were seen to lie up to 0.17 apart, five of 60 s within 0.03.
 use strict;
 use warnings;
 use File::Temp qw(tempdir);
@@ -27,6 +33,7 @@ my $program = shift // 'build/orrerix';
 -x $program or die "no program at $program; build it first (make build)\n";
 system('command -v tty-clock >/dev/null') == 0 or die "tty-clock is not installed\n";
 my $seconds = $ENV{FIGURE_SECONDS} // 30;
+my $clock_seconds = $ENV{FIGURE_CLOCK_SECONDS} // 60;
 my $keys = $ENV{FIGURE_KEYS} // 20;
 
 my $dir = tempdir(CLEANUP => !$ENV{FIGURE_KEEP});
@@ -176,10 +183,10 @@ sleep 1;
 my ($c0, $cc0, $ct0) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
 # The clock's first seconds run tick by tick until the machine has seen it change only as a
 # second starts; from five seconds in it is settled, which the second ratio shows.
-my $settle = $seconds > 10 ? 5 : 0;
+my $settle = $clock_seconds > 10 ? 5 : 0;
 sleep $settle;
 my ($cc5, $ct5) = (cpu_ns($orx), cpu_ns($tty));
-sleep $seconds - $settle;
+sleep $clock_seconds - $settle;
 my ($c1, $cc1, $ct1) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
 
 my $pct = sub { my ($cpu, $wall) = @_; return sprintf('%.4f %%', 100 * $cpu / $wall); };
