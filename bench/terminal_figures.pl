@@ -1,6 +1,7 @@
 #!/usr/bin/perl
 # The program as its users run it: in tmux at 80 x 25, beside tty-clock -s -c in a pane of
-# its own in the same run. Everything either of them writes to its terminal is stamped with
+# its own in the same run, and beside bench/wake_floor.cpp, a program that only wakes each
+# second and writes a frame (the floor of any clock's CPU). Everything either of them writes to its terminal is stamped with
 # the host's real-time clock as tmux passes it on (pipe-pane), so the figures are what the
 # terminal receives:
 #
@@ -27,6 +28,7 @@
 use strict;
 use warnings;
 use File::Temp qw(tempdir);
+use FindBin;
 use Time::HiRes qw(clock_gettime CLOCK_REALTIME sleep);
 
 my $program = shift // 'build/orrerix';
@@ -136,8 +138,13 @@ sub figure {
   printf "%-44s %14s   target %s\n", $what, $value, $target;
 }
 
+# The floor of the clock's CPU: a program that only wakes each second and writes a frame.
+system('c++', '-std=c++20', '-O2', '-o', "$dir/wake_floor", "$FindBin::Bin/wake_floor.cpp") == 0
+  or die "bench/wake_floor.cpp does not build\n";
+
 my $orx = start('orx', "$program 8 149.62 0");
 my $tty = start('tty', 'tty-clock -s -c');
+my $floor = start('floor', "$dir/wake_floor");
 wait_for('orx', 'Real Time Clock') && wait_for('orx', 'SIDEREAL TIME') or die "no start-up screen\n";
 sleep 0.5;
 my $startup_cpu = cpu_ns($orx);
@@ -180,17 +187,19 @@ my ($m1, $mc1, $mt1) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
 tmux('send-keys', '-t', 'orx', 'F1');
 wait_for('orx', 'ASTRONOMICAL TIMES') or die "no clock\n";
 sleep 1;
-my ($c0, $cc0, $ct0) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
+my ($c0, $cc0, $ct0, $cf0) = (now_ns(), cpu_ns($orx), cpu_ns($tty), cpu_ns($floor));
 # The clock's first seconds run tick by tick until the machine has seen it change only as a
 # second starts; from five seconds in it is settled, which the second ratio shows.
 my $settle = $clock_seconds > 10 ? 5 : 0;
 sleep $settle;
 my ($cc5, $ct5) = (cpu_ns($orx), cpu_ns($tty));
 sleep $clock_seconds - $settle;
-my ($c1, $cc1, $ct1) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
+my ($c1, $cc1, $ct1, $cf1) = (now_ns(), cpu_ns($orx), cpu_ns($tty), cpu_ns($floor));
 
 my $pct = sub { my ($cpu, $wall) = @_; return sprintf('%.4f %%', 100 * $cpu / $wall); };
 figure('tty-clock CPU, same run', $pct->($ct1 - $ct0, $c1 - $c0), '(the reference)');
+figure('a wake-up and a frame a second, same run', $pct->($cf1 - $cf0, $c1 - $c0),
+       '(the floor)');
 figure('clock CPU', $pct->($cc1 - $cc0, $c1 - $c0), '<= 0.7 of tty-clock\'s');
 figure('clock CPU against tty-clock\'s',
        sprintf('%.2f', ($ct1 - $ct0) > 0 ? ($cc1 - $cc0) / ($ct1 - $ct0) : -1), '<= 0.7');
