@@ -1,9 +1,9 @@
 #!/usr/bin/perl
 # The program as its users run it: in tmux at 80 x 25, beside tty-clock -s -c in a pane of
 # its own in the same run, and beside bench/wake_floor.cpp, a program that only wakes each
-# second and writes a frame (the floor of any clock's CPU). Everything either of them writes to its terminal is stamped with
-# the host's real-time clock as tmux passes it on (pipe-pane), so the figures are what the
-# terminal receives:
+# second and writes a frame (the floor of any clock's CPU). Everything each of them writes
+# to its terminal is stamped with the host's real-time clock as tmux passes it on
+# (pipe-pane), so the figures are what the terminal receives:
 #
 #   start-up      exec to the last byte of the first complete screen
 #   cpu           the kernel's count of the process's time on a CPU (/proc/<pid>/schedstat)
