@@ -1,8 +1,10 @@
 // The least a clock of whole seconds costs in a terminal: it sleeps in ppoll on standard
-// input until just after each second of the real-time clock and writes one frame of about
+// input until the middle of each second of the real-time clock and writes one frame of about
 // the clock's size, 70 bytes, that changes every second. bench/terminal_figures.pl builds it
 // and runs it beside the program and tty-clock: its CPU is what any such clock pays here to
-// be woken, to write to a pseudo-terminal and to go back to sleep.
+// be woken, to write to a pseudo-terminal and to go back to sleep. It wakes half a second
+// away from the program, which draws just after the second: woken together, the two write
+// to the same tmux at once and each pays for the other's wake-ups.
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,7 +17,8 @@ int main() {
   for (;;) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const long wait_ns = 1'000'000'000L - now.tv_nsec + 1'000'000L;
+    long wait_ns = (1'500'000'000L - now.tv_nsec) % 1'000'000'000L;
+    if (wait_ns == 0) wait_ns = 1'000'000'000L;  // woken on the half second itself
     const timespec wait{wait_ns / 1'000'000'000L, wait_ns % 1'000'000'000L};
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (ppoll(&in, 1, &wait, nullptr) > 0) return 0;  // a line typed ends it
