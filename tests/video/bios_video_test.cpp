@@ -463,8 +463,6 @@ TEST_F(Int10Test, StatusPortShowsSixtyRetracesASecondOfTheHostsClock) {
   EXPECT_EQ(machine.In(pc::kMonoStatusPort) & pc::kStatusVRetrace, 0);
 }
 
-}  // namespace
-
 // A page that starts near the end of the adapter's memory goes on at its beginning, as the
 // adapter's address lines wrap; the screen state reads the row that wraps, and those whole
 // before and after it, as the cells one by one.
@@ -486,3 +484,5 @@ TEST_F(Int10Test, APageRunningPastTheAdaptersMemoryGoesOnAtItsStart) {
   EXPECT_EQ(screen.cell(1, 48), bus::Peek16(kText, 0));
   EXPECT_EQ(screen.cell(24, 79), bus::Peek16(kText, (25 * 80 - 128 - 1) * 2));
 }
+
+}  // namespace
