@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -39,14 +40,17 @@ struct Shared {
   volatile sig_atomic_t shaped = 0;   // the cursor shape was changed
   volatile sig_atomic_t repaint = 0;
   volatile sig_atomic_t print_ascii = 0;  // the final screen in ASCII stand-ins
+  volatile sig_atomic_t writing = 0;      // a frame is on its way to the terminal
+  volatile sig_atomic_t put_off = 0;      // bit n: signal n came meanwhile
 };
 
 Shared g;
 
 // Signals whose default action ends the process. The first come from outside, at any
-// moment, and are blocked while a frame is written; the faults come from the instruction
-// that failed (or from kill), and are never blocked: a fault whose signal is blocked ends
-// the process at once, without its handler.
+// moment, and wait while a frame is written (PutOff); the faults come from the instruction
+// that failed (or from kill), and are never blocked or put off: a fault whose signal is
+// blocked ends the process at once, without its handler, and one whose handler returns
+// fails again.
 constexpr int kEndSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
@@ -55,6 +59,15 @@ constexpr int kAllSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SI
                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGSEGV,
                                SIGBUS,  SIGFPE,    SIGILL,  SIGSYS,  SIGTSTP, SIGCONT, SIGWINCH};
 static_assert(std::size(kAllSignals) == std::size(kEndSignals) + std::size(kFaultSignals) + 3);
+// PutOff keeps a bit of one sig_atomic_t for each signal it may put off.
+template <size_t N>
+constexpr bool FitBits(const int (&signals)[N]) {
+  for (const int sig : signals) {
+    if (sig <= 0 || sig >= 31) return false;
+  }
+  return true;
+}
+static_assert(FitBits(kEndSignals) && FitBits({SIGTSTP, SIGCONT}));
 struct sigaction saved_actions[std::size(kAllSignals)];
 bool installed[std::size(kAllSignals)];
 
@@ -100,7 +113,7 @@ void Wake() {
   [[maybe_unused]] const ssize_t n = write(g.wake[1], &byte, 1);  // a full pipe is awake already
 }
 
-// The signals blocked while a handler runs or a frame is written: all but the faults.
+// The signals blocked while a handler runs: all but the faults.
 sigset_t HandledSet() {
   sigset_t set;
   sigemptyset(&set);
@@ -182,11 +195,33 @@ void RaiseDefault(int sig) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// A handler that sends bytes to the terminal waits for the frame being written to end, so
+// that its bytes never land inside an escape sequence: it only notes the signal, and the
+// writer raises it again once the frame is out. A frame is written every second, and a
+// flag costs nothing where blocking the signals around each write took two system calls.
+// The signals come back one of each, as blocked ones would, though sent by the process
+// itself: a handler chained to sees the process, not the sender, in its siginfo.
+bool PutOff(int sig) {
+  if (g.writing == 0) return false;
+  g.put_off = g.put_off | 1 << sig;
+  return true;
+}
+
+void RaisePutOff() {
+  for (int sig = 1; sig < 31; ++sig) {
+    const int bit = 1 << sig;
+    if ((g.put_off & bit) == 0) continue;
+    g.put_off = g.put_off & ~bit;
+    raise(sig);
+  }
+}
+
 // A signal that ends the process: the terminal back as it was found, then the signal's
 // default action. A handler that was installed before the session's (a sanitizer's fault
 // report, a program's own clean-up) has its say after the terminal is restored; if it
 // returns, the process goes on and the terminal is set up again, as after a resume.
 void OnEnd(int sig, siginfo_t* info, void* context) {
+  if (!Among(kFaultSignals, sig) && PutOff(sig)) return;
   const int saved_errno = errno;
   const struct sigaction* before = nullptr;
   for (size_t i = 0; i < std::size(kAllSignals); ++i) {
@@ -215,6 +250,7 @@ void OnEnd(int sig, siginfo_t* info, void* context) {
 void Install(int sig, void (*handler)(int));
 
 void OnStop(int sig) {
+  if (PutOff(sig)) return;
   const int saved_errno = errno;
   Restore();
   RaiseDefault(sig);  // stops here until SIGCONT, whose handler sets the terminal up
@@ -222,7 +258,8 @@ void OnStop(int sig) {
   errno = saved_errno;
 }
 
-void OnContinue(int) {
+void OnContinue(int sig) {
+  if (PutOff(sig)) return;
   const int saved_errno = errno;
   SetUp();
   errno = saved_errno;
@@ -357,11 +394,13 @@ void TerminalSession::Finish() {
 bool TerminalSession::Active() const { return g.active != 0; }
 
 void TerminalSession::Write(std::string_view bytes) {
-  const sigset_t handled = HandledSet();
-  sigset_t old_mask;
-  sigprocmask(SIG_BLOCK, &handled, &old_mask);
+  g.writing = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   if (g.active != 0) WriteAll(fd_, bytes.data(), bytes.size());
-  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g.writing = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g.put_off != 0) RaisePutOff();
 }
 
 void TerminalSession::Size(int& rows, int& cols) const {

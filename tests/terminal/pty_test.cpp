@@ -4,11 +4,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "pty_program.h"
 
@@ -188,6 +193,43 @@ TEST(Pty, ASignalsEarlierHandlerRunsAfterTheTerminalIsRestored) {
   const size_t own = p.out().find("own handler");
   ASSERT_NE(own, std::string::npos) << p.out();
   ExpectRestored(p.out().substr(0, own));
+}
+
+// The system call the process's main thread is in, or -1 when it runs or cannot be seen.
+long SystemCallOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return in >> number ? number : -1;
+}
+
+size_t Count(const std::string& text, std::string_view what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A signal that ends the program while a frame is on its way waits for the frame's last
+// byte: the terminal is given back after whole frames, never inside an escape sequence. The
+// terminal stops reading, and repaints (SIGWINCH) fill it until a frame's write blocks.
+TEST(Pty, ASignalDuringAFrameWaitsForTheFrameToEnd) {
+  PtyProgram p({});
+  p.Answer("\x1B[6n", "\x1B[?2026;2$y\x1B[1;2R");
+  ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (SystemCallOf(p.pid()) != SYS_write && std::chrono::steady_clock::now() < end) {
+    kill(p.pid(), SIGWINCH);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(SystemCallOf(p.pid()), SYS_write) << "no frame's write blocked";
+  kill(p.pid(), SIGTERM);
+  const int status = p.WaitExit();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  const std::string& out = p.out();
+  const size_t left = out.rfind("\x1B[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  const std::string frames = out.substr(0, left);
+  EXPECT_GT(Count(frames, "\x1B[?2026h"), 2u);
+  EXPECT_EQ(Count(frames, "\x1B[?2026h"), Count(frames, "\x1B[?2026l"));
 }
 
 // TERM unset or unknown: the built-in description draws the screen (cursor addressing,
