@@ -8,7 +8,8 @@
 #   make clang                   the suite built with clang
 #   make bench                   the benchmarks, then the real-terminal figures beside
 #                                tty-clock (bench/terminal_figures.pl; the menu's window
-#                                FIGURE_SECONDS=30, the clock's FIGURE_CLOCK_SECONDS=60)
+#                                FIGURE_SECONDS=30, the clock's FIGURE_CLOCK_SECONDS=60,
+#                                taken FIGURE_CLOCK_ROUNDS=3 times)
 #   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
 #   make screenshot              docs/screen.svg: the start-up screen at a fixed instant
 #   make accuracy                docs/accuracy.md and .svg: the panels against ERFA, 1902-2037

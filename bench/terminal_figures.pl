@@ -25,6 +25,11 @@
 # The clock's is the longer one: its figure is the ratio of two small counts of CPU, each
 # made of one wake-up a second whose cost on a shared machine varies from second to second.
 # Eight 30 s windows of one run were seen to lie up to 0.17 apart, five of 60 s within 0.03.
+# Between runs it varies more, with the CPUs each process's wake-ups land on (0.61 to 0.70
+# in five runs), so the clock's window is taken FIGURE_CLOCK_ROUNDS (3) times, each time with
+# a new clock, tty-clock and floor started side by side: each round's ratio is printed, and
+# the figure is that of the rounds' sums. Copies run side by side would not do: clocks that
+# wake at the same moment make each other's wake-ups cheaper.
 use strict;
 use warnings;
 use File::Temp qw(tempdir);
@@ -37,6 +42,8 @@ system('command -v tty-clock >/dev/null') == 0 or die "tty-clock is not installe
 my $seconds = $ENV{FIGURE_SECONDS} // 30;
 my $clock_seconds = $ENV{FIGURE_CLOCK_SECONDS} // 60;
 my $keys = $ENV{FIGURE_KEYS} // 20;
+my $rounds = $ENV{FIGURE_CLOCK_ROUNDS} // 3;
+$rounds >= 1 or die "FIGURE_CLOCK_ROUNDS must be at least 1\n";
 
 my $dir = tempdir(CLEANUP => !$ENV{FIGURE_KEEP});
 print "files in $dir\n" if $ENV{FIGURE_KEEP};
@@ -138,11 +145,15 @@ sub figure {
   printf "%-44s %14s   target %s\n", $what, $value, $target;
 }
 
+my $pct = sub { my ($cpu, $time) = @_; return sprintf('%.4f %%', 100 * $cpu / $time); };
+my $ratio = sub { my ($of, $to) = @_; return sprintf('%.2f', $to > 0 ? $of / $to : -1); };
+
 # The floor of the clock's CPU: a program that only wakes each second and writes a frame.
 system('c++', '-std=c++20', '-O2', '-o', "$dir/wake_floor", "$FindBin::Bin/wake_floor.cpp") == 0
   or die "bench/wake_floor.cpp does not build\n";
 
-my $orx = start('orx', "$program 8 149.62 0");
+my $orx_command = "$program 8 149.62 0";
+my $orx = start('orx', $orx_command);
 my $tty = start('tty', 'tty-clock -s -c');
 my $floor = start('floor', "$dir/wake_floor");
 wait_for('orx', 'Real Time Clock') && wait_for('orx', 'SIDEREAL TIME') or die "no start-up screen\n";
@@ -180,31 +191,36 @@ my $before_exec_cpu = do { open(my $f, '<', "$dir/orx.cpu0") or die; my $ns = <$
          '(the count before)');
 }
 
+# One round of the clock's CPU: `name`'s program enters the clock and, a second later, the
+# CPU of it, of tty-clock and of the floor is counted over $clock_seconds, and again from
+# $settle s in. The clock's first seconds run tick by tick until the machine has seen it
+# change only as a second starts; from five seconds in it is settled.
+my $settle = $clock_seconds > 10 ? 5 : 0;
+sub clock_round {
+  my ($name, $clock, $reference, $floor_pid) = @_;
+  tmux('send-keys', '-t', $name, 'F1');
+  wait_for($name, 'ASTRONOMICAL TIMES') or die "no clock\n";
+  sleep 1;
+  my %r = (from => now_ns());
+  my ($cc0, $ct0, $cf0) = (cpu_ns($clock), cpu_ns($reference), cpu_ns($floor_pid));
+  sleep $settle;
+  my ($cc5, $ct5) = (cpu_ns($clock), cpu_ns($reference));
+  sleep $clock_seconds - $settle;
+  $r{to} = now_ns();
+  $r{clock} = cpu_ns($clock) - $cc0;
+  $r{tty} = cpu_ns($reference) - $ct0;
+  $r{floor} = cpu_ns($floor_pid) - $cf0;
+  $r{clock_settled} = cpu_ns($clock) - $cc5;
+  $r{tty_settled} = cpu_ns($reference) - $ct5;
+  return \%r;
+}
+
 # The menu, then the clock; tty-clock runs all along.
 my ($m0, $mc0, $mt0) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
 sleep $seconds;
 my ($m1, $mc1, $mt1) = (now_ns(), cpu_ns($orx), cpu_ns($tty));
-tmux('send-keys', '-t', 'orx', 'F1');
-wait_for('orx', 'ASTRONOMICAL TIMES') or die "no clock\n";
-sleep 1;
-my ($c0, $cc0, $ct0, $cf0) = (now_ns(), cpu_ns($orx), cpu_ns($tty), cpu_ns($floor));
-# The clock's first seconds run tick by tick until the machine has seen it change only as a
-# second starts; from five seconds in it is settled, which the second ratio shows.
-my $settle = $clock_seconds > 10 ? 5 : 0;
-sleep $settle;
-my ($cc5, $ct5) = (cpu_ns($orx), cpu_ns($tty));
-sleep $clock_seconds - $settle;
-my ($c1, $cc1, $ct1, $cf1) = (now_ns(), cpu_ns($orx), cpu_ns($tty), cpu_ns($floor));
-
-my $pct = sub { my ($cpu, $wall) = @_; return sprintf('%.4f %%', 100 * $cpu / $wall); };
-figure('tty-clock CPU, same run', $pct->($ct1 - $ct0, $c1 - $c0), '(the reference)');
-figure('a wake-up and a frame a second, same run', $pct->($cf1 - $cf0, $c1 - $c0),
-       '(the floor)');
-figure('clock CPU', $pct->($cc1 - $cc0, $c1 - $c0), '<= 0.7 of tty-clock\'s');
-figure('clock CPU against tty-clock\'s',
-       sprintf('%.2f', ($ct1 - $ct0) > 0 ? ($cc1 - $cc0) / ($ct1 - $ct0) : -1), '<= 0.7');
-figure("the same from ${settle} s in",
-       sprintf('%.2f', ($ct1 - $ct5) > 0 ? ($cc1 - $cc5) / ($ct1 - $ct5) : -1), '(settled)');
+my @rounds = (clock_round('orx', $orx, $tty, $floor));
+my ($c0, $c1) = ($rounds[0]{from}, $rounds[0]{to});
 figure('menu CPU', $pct->($mc1 - $mc0, $m1 - $m0), '<= 0.01 %');
 figure('tty-clock bytes a second', sprintf('%.1f', bytes_between('tty', $c0, $c1) * 1e9 / ($c1 - $c0)),
        '(the reference)');
@@ -271,4 +287,34 @@ tmux('send-keys', '-t', 'orx', 'F10');
 wait_for('orx', 'Exit?', 5);
 tmux('send-keys', '-t', 'orx', 'y');
 sleep 0.5;
-system(@tmux, 'kill-server');
+for my $name ('orx', 'tty', 'floor') {  # the program's pane has closed on its way out
+  system(join(' ', @tmux, 'kill-session', '-t', $name) . ' 2>/dev/null');
+}
+
+# The clock's CPU over every round: the other rounds come once the first round's processes
+# have ended, each with a clock, a tty-clock and a floor of its own and nothing else running.
+for my $i (2 .. $rounds) {
+  my ($o, $t, $f) = ("orx$i", "tty$i", "floor$i");
+  my $clock = start($o, $orx_command);
+  my $reference = start($t, 'tty-clock -s -c');
+  my $floor_pid = start($f, "$dir/wake_floor");
+  wait_for($o, 'Real Time Clock') or die "no start-up screen in round $i\n";
+  push @rounds, clock_round($o, $clock, $reference, $floor_pid);
+  tmux('kill-session', '-t', $_) for $o, $t, $f;
+}
+
+my $sum = sub { my $key = shift; my $s = 0; $s += $_->{$key} for @rounds; return $s; };
+my $wall = 0;
+$wall += $_->{to} - $_->{from} for @rounds;
+my $over = $rounds > 1 ? ", $rounds rounds" : '';
+figure("tty-clock CPU, same run$over", $pct->($sum->('tty'), $wall), '(the reference)');
+figure('a wake-up and a frame a second, same run', $pct->($sum->('floor'), $wall),
+       '(the floor)');
+figure('clock CPU', $pct->($sum->('clock'), $wall), '<= 0.7 of tty-clock\'s');
+figure('clock CPU against tty-clock\'s', $ratio->($sum->('clock'), $sum->('tty')), '<= 0.7');
+figure("the same from ${settle} s in",
+       $ratio->($sum->('clock_settled'), $sum->('tty_settled')), '(settled)');
+figure('the same, round by round', join(' ', map { $ratio->($_->{clock}, $_->{tty}) } @rounds),
+       '(the spread)')
+  if $rounds > 1;
+system(join(' ', @tmux, 'kill-server') . ' 2>/dev/null');
