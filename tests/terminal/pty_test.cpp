@@ -195,11 +195,14 @@ TEST(Pty, ASignalsEarlierHandlerRunsAfterTheTerminalIsRestored) {
   ExpectRestored(p.out().substr(0, own));
 }
 
-// The system call the process's main thread is in, or -1 when it runs or cannot be seen.
+// The system call the process's main thread is in: -1 while it runs, -2 where the system
+// does not let the test see it (a stricter ptrace policy than the usual).
 long SystemCallOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return in >> number ? number : -1;
+  std::string first;
+  if (!(in >> first)) return -2;
+  if (first == "running") return -1;
+  return std::stol(first);
 }
 
 size_t Count(const std::string& text, std::string_view what) {
@@ -215,6 +218,7 @@ TEST(Pty, ASignalDuringAFrameWaitsForTheFrameToEnd) {
   PtyProgram p({});
   p.Answer("\x1B[6n", "\x1B[?2026;2$y\x1B[1;2R");
   ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+  if (SystemCallOf(p.pid()) == -2) GTEST_SKIP() << "the program's system calls cannot be seen";
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (SystemCallOf(p.pid()) != SYS_write && std::chrono::steady_clock::now() < end) {
     kill(p.pid(), SIGWINCH);
