@@ -26,9 +26,9 @@
 # made of one wake-up a second whose cost on a shared machine varies from second to second.
 # Eight 30 s windows of one run were seen to lie up to 0.17 apart, five of 60 s within 0.03.
 # Between runs it varies more, with the CPUs each process's wake-ups land on (0.61 to 0.70
-# in five runs), so the clock's window is taken FIGURE_CLOCK_ROUNDS (3) times, each time with
-# a new clock, tty-clock and floor started side by side: each round's ratio is printed, and
-# the figure is that of the rounds' sums. Copies run side by side would not do: clocks that
+# in five runs), so the clock's window is taken FIGURE_CLOCK_ROUNDS (3) times, the later
+# rounds each with a new clock, tty-clock and floor once the first ones have ended: each
+# round's ratio is printed, and the figure is that of the rounds' sums. Copies run side by side would not do: clocks that
 # wake at the same moment make each other's wake-ups cheaper.
 use strict;
 use warnings;
