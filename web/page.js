@@ -1,5 +1,5 @@
 // The page around the module: the canvas the screen is drawn on, the key queue, the speaker,
-// the settings form and the notice at the end. The module's host (pc/host/web_host.cpp)
+// the settings form and the notice at the end. The module's host (pc/host/web/web_host.cpp)
 // calls the functions of `page` below; nothing here knows the program.
 'use strict';
 
@@ -13,7 +13,7 @@
   // every 16, as the colour adapter's CRT controller divides its frame rate.
   const kCursorHalfMs = 8000 / 60;
   const kBlinkHalfMs = 16000 / 60;
-  // Modifier bits, as pc/host/web_keys.h numbers them.
+  // Modifier bits, as pc/host/web/web_keys.h numbers them.
   const kShift = 1;
   const kAlt = 2;
   const kCtrl = 4;
