@@ -38,6 +38,10 @@ std::string Quoted(const std::string& word) {
   return q + "'";
 }
 
+// The entries libfaketime names after a process id when it makes its own.
+constexpr char kFaketimeSegment[] = "/dev/shm/faketime_shm_";
+constexpr char kFaketimeSemaphore[] = "/dev/shm/sem.faketime_sem_";
+
 class Robust : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,11 +53,16 @@ class Robust : public ::testing::Test {
   // Starts the program from the shell with these words, in the UTC zone so that the local
   // time is the instant faked (`faketime`, libfaketime's format, or none; the monotonic
   // clock faked too with `fake_monotonic`). Standard error goes to a file; `redirect`
-  // follows the command.
+  // follows the command. With `stale_segment` the shell first leaves the shared memory entry
+  // that libfaketime names after the process id, as a process killed with that id would,
+  // for the program that takes the id over.
   void Start(const std::vector<std::string>& words, const std::string& faketime = "",
-             const std::string& redirect = "", bool fake_monotonic = false) {
+             const std::string& redirect = "", bool fake_monotonic = false,
+             bool stale_segment = false) {
     const std::string& d = pane->dir();
-    std::string script = "echo $$ >" + d + "/pid\nexec env LC_ALL=C.UTF-8 TZ=UTC";
+    std::string script = "echo $$ >" + d + "/pid\n";
+    if (stale_segment) script += ": >" + std::string(kFaketimeSegment) + "$$\n";
+    script += "exec env LC_ALL=C.UTF-8 TZ=UTC";
     if (!faketime.empty()) {
       if (!fake_monotonic) script += " FAKETIME_DONT_FAKE_MONOTONIC=1";
       script += " " + FaketimeEnv(Quoted(faketime));
@@ -526,6 +535,32 @@ TEST_F(Robust, ClockThatNeverMovesEndsTheToneWithTheFault) {
     EXPECT_EQ(pane->Display("#{alternate_on},#{cursor_flag}"), "0,1");
     EXPECT_NE(ReadFile(pane->dir() + "/err").find("clock"), std::string::npos)
         << ReadFile(pane->dir() + "/err");
+  }
+}
+
+// What earlier processes left on the machine: libfaketime's entry for the program's process
+// id, as one killed with that id leaves it, does not keep the program from starting; and a
+// program killed at the chosen instant leaves no entry of its own.
+TEST_F(Robust, LibfaketimeEntriesOfDeadProcessesNeitherStopNorGrow) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
+  Start({"8", "149.62", "0"}, "@1990-03-15 12:00:00", "", false, true);
+  const std::string planted = kFaketimeSegment + std::to_string(pid);
+  const bool started = pane->WaitForText("LOCAL TIME");
+  const bool ended = started && ExitThroughTheMenu();
+  if (!ended) kill(pid, SIGKILL);
+  std::remove(planted.c_str());  // the test's own plant, whatever came of it
+  ASSERT_TRUE(started) << pane->last() << "standard error:\n" << ReadFile(pane->dir() + "/err");
+  ASSERT_TRUE(ended) << pane->last();
+  ExpectCleanEnd(0);
+
+  for (const char* file : {"/pid", "/after"}) std::remove((pane->dir() + file).c_str());
+  Start({"8", "149.62", "0"}, "@1990-03-15 12:00:00");
+  Enter(*pane, State::kClock);
+  const std::string id = std::to_string(pid);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(Eventually([&] { return !Alive(); })) << pane->last();
+  for (const std::string& entry : {kFaketimeSegment + id, kFaketimeSemaphore + id}) {
+    EXPECT_NE(access(entry.c_str(), F_OK), 0) << entry;
   }
 }
 
