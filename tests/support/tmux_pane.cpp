@@ -16,8 +16,6 @@
 
 namespace {
 
-int counter = 0;
-
 pc::ChildResult Exec(std::vector<std::string> args) {
   return pc::RunInChild([&] {
     unsetenv("TMUX");  // a test run from inside tmux must not talk to that server
@@ -39,25 +37,24 @@ bool OnPath(const std::string& program) {
 bool TmuxPane::Available() { return OnPath("tmux") && OnPath("dash"); }
 
 TmuxPane::TmuxPane(int cols, int rows) {
-  socket_ = "orx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   std::string templ = (std::filesystem::temp_directory_path() / "orx-term-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = templ;
+  // The server's socket lies in the pane's own directory: a socket named after the test's
+  // process id would find the server of a killed test that had the same id, still running.
+  socket_ = dir_ + "/tmux";
   Tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(cols), "-y", std::to_string(rows),
         "env -u ENV LC_ALL=C.UTF-8 PS1='$ ' dash -i"});
-  socket_path_ = Display("#{socket_path}");
 }
 
 TmuxPane::~TmuxPane() {
   Tmux({"kill-server"});
   std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-  // The server leaves its socket behind.
-  if (!socket_path_.empty()) std::filesystem::remove(socket_path_, ignored);
+  std::filesystem::remove_all(dir_, ignored);  // the socket with it
 }
 
 std::string TmuxPane::Tmux(std::vector<std::string> args) {
-  args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+  args.insert(args.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
   return Exec(args).out;
 }
 

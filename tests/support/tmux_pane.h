@@ -13,8 +13,8 @@ class TmuxPane {
   // Whether tmux and dash can be run here.
   static bool Available();
 
-  // Starts the server (its own socket, no configuration file) with a cols x rows window
-  // whose shell has the prompt "$ ".
+  // Starts the server (its socket in the scratch directory, no configuration file) with a
+  // cols x rows window whose shell has the prompt "$ ".
   TmuxPane(int cols, int rows);
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
@@ -50,7 +50,6 @@ class TmuxPane {
   std::string Tmux(std::vector<std::string> args);
 
   std::string socket_;
-  std::string socket_path_;
   std::string dir_;
   std::string last_;
 };

@@ -15,9 +15,8 @@ namespace {
 // time, so the lengths in the file are exact whatever the thread's own timing.
 TEST(AlsaSpeaker, PlacesEachChangeAtItsTime) {
   if (!std::filesystem::exists(wav::kSystemConfig)) GTEST_SKIP() << "no ALSA configuration";
-  const std::string dir =
-      std::filesystem::temp_directory_path() / ("orx-speaker-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  std::string dir = std::filesystem::temp_directory_path() / "orx-speaker-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   const std::string path = dir + "/beep.wav";
   setenv("ALSA_CONFIG_PATH", wav::Config(dir, wav::FileDevice(path)).c_str(), 1);
 
