@@ -144,13 +144,27 @@ TEST_F(MachineTest, NowReadsTheDosClockWithHundredths) {
 }
 
 TEST_F(MachineTest, NowAtMidnightIsNeverADayOut) {
-  // Each reading of the clock moves it on by a hundredth: the date is read before midnight,
-  // the time still before it and the date again after it, so the time must be read again.
-  host.SetTime(1990, 3, 15, 23, 59, 59, 98);
+  // Each reading of the clock moves it on by a hundredth, so midnight falls between two of
+  // the three readings (date, time, date again), whichever hundredth the first one is at:
+  // the time read before it must be read again, also where only the day changes.
+  const struct {
+    int year, month, day, hundredths;
+  } starts[] = {
+      {1990, 3, 15, 97},
+      {1990, 3, 15, 98},
+      {1990, 3, 15, 99},
+      {1990, 12, 31, 99},
+  };
   host.SetClockStep(10'000);
-  const EpochSeconds t = TmNow();
-  EXPECT_GE(t, TmMake(1990, 3, 15, 23, 59, 59));
-  EXPECT_LE(t, TmMake(1990, 3, 16, 0, 0, 1));
+  for (const auto& c : starts) {
+    SCOPED_TRACE(c.hundredths);
+    host.SetTime(c.year, c.month, c.day, 23, 59, 59, c.hundredths);
+    const EpochSeconds before = TmMake(static_cast<int16_t>(c.year), static_cast<int16_t>(c.month),
+                                       static_cast<int16_t>(c.day), 23, 59, 59);
+    const EpochSeconds t = TmNow();
+    EXPECT_GE(t, before);
+    EXPECT_LE(t, before + 2);
+  }
 }
 
 }  // namespace
