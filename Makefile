@@ -1,6 +1,7 @@
 # ORRERIX: a thin layer over CMake presets.
 #
-#   make run ARGS="8 149.62 0"   build the program alone and run it
+#   make run                     build the program alone and run it for the machine's zone
+#                                (tools/zone_args.sh); ARGS="8 149.62 0" sets the arguments
 #   make test                    build everything and run the whole suite
 #   make deb                     build/orrerix_<version>_<arch>.deb (CPack): the stripped
 #                                program, its manual page, copyright and changelog
@@ -21,10 +22,13 @@
 # Each target first makes sure the Debian packages it needs are installed: as root it
 # installs the missing ones, otherwise it prints the apt-get line to run.
 
-PACKAGES := cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev \
-            libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev tmux faketime \
-            ncurses-term liberfa-dev dpkg-dev
-ARGS ?= 8 149.62 0
+# The program's own packages are all that `make run` needs; the rest are the tests',
+# benchmarks' and accuracy tool's.
+PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev
+PACKAGES := $(PROGRAM_PACKAGES) clang libclang-rt-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev tmux faketime ncurses-term liberfa-dev dpkg-dev
+# The machine zone's offset now and its standard meridian's longitude, asked only by `make run`.
+ARGS ?= $(shell sh tools/zone_args.sh)
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
@@ -63,9 +67,13 @@ configure: deps
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-# The program alone: the tests, benchmarks and fuzz replays are left to `make test`.
-run: configure
-	cmake --build --preset default -j $(JOBS) --target orrerix
+# The program alone: the tests, benchmarks and fuzz replays are left to `make test`. A first
+# build configures the program's parts only (the program preset), so that it needs only their
+# packages; a tree configured before keeps its settings. Make prints the command line it runs.
+run: PACKAGES := $(PROGRAM_PACKAGES)
+run: deps
+	@[ -f build/CMakeCache.txt ] || cmake --preset program $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS) --target orrerix
 	./build/orrerix $(ARGS)
 
 # The suite's package check asks lintian too.

@@ -58,7 +58,8 @@ void UniversalTimePanel(int16_t month, int16_t day, int16_t year, int16_t hour, 
   WinSelect(UniversalTimeWindow);
   StrFmtFlts();
   // The Julian date shown is the plain sum; the time and date come from the guarded split,
-  // which a Julian date's resolution cannot spoil.
+  // which a Julian date's resolution cannot spoil. The date library then reads the universal
+  // fields as it reads the local ones: a universal year outside its span shows as 1970.
   const double jd =
       GmtOffsetHours / 24.0 + AstCalToJd(month, day, year, AstHmsToHours(hour, minute, second));
   const CivilTime u = UniversalSplit(month, day, year, hour, minute, second, GmtOffsetHours);

@@ -4,7 +4,6 @@
 
 #include "arith.h"
 #include "ast.h"
-#include "tm.h"
 
 namespace {
 
@@ -16,13 +15,17 @@ constexpr double kSecondsPerDay = 86400.0;
 // short of it.
 constexpr double kMicrosPerSecond = 1e6;
 
+// The second as the panel shows it: one outside 0 to 59 has already carried into the
+// minutes of the sum, so only its place within the minute is left (-5 is 55).
+int16_t SecondOfMinute(int16_t second) {
+  const int r = second % 60;
+  return static_cast<int16_t>(r < 0 ? r + 60 : r);
+}
+
 }  // namespace
 
 CivilTime UniversalSplit(int16_t month, int16_t day, int16_t year, int16_t hour, int16_t minute,
                          int16_t second, double offset_hours) {
-  // The date and time as the local panel reads them, out-of-range fields carried as there.
-  TmSplit(TmMake(year, month, day, hour, minute, second), &year, &month, &day, &hour, &minute,
-          &second);
   CivilTime t{};
   const double local = (hour * 3600.0 + minute * 60.0) + second;
   const double sum =
@@ -33,7 +36,7 @@ CivilTime UniversalSplit(int16_t month, int16_t day, int16_t year, int16_t hour,
     const double jd =
         offset_hours / 24.0 + AstCalToJd(month, day, year, AstHmsToHours(hour, minute, second));
     AstJdToCal(jd, &t.month, &t.day, &t.year, &t.hour, &t.minute, &t.second);
-    t.second = second;
+    t.second = SecondOfMinute(second);
     return t;
   }
   int16_t noon_hour = 0, noon_minute = 0, noon_second = 0;
@@ -42,6 +45,6 @@ CivilTime UniversalSplit(int16_t month, int16_t day, int16_t year, int16_t hour,
   const int32_t whole = ToInt32(of_day);
   t.hour = Wrap16(whole / 3600);
   t.minute = Wrap16(whole / 60 % 60);
-  t.second = second;
+  t.second = SecondOfMinute(second);
   return t;
 }

@@ -217,9 +217,12 @@ TEST(UserEntryTest, CarriesEachPartIntoTheNext) {
   EXPECT_EQ(run.status, 0);
 }
 
-// Fields the entry passes on out of range: the universal panel shows the date and time the
-// local panel reads from them, moved by the offset of 8 hours.
-TEST(UserEntryTest, UniversalPanelMovesTheLocalPanelsReading) {
+// Fields the entry passes on out of range: the local panel shows what its date library reads
+// from them, the universal panel what the Julian date does, moved by the offset of 8 hours
+// (month 0, day 0 is 28 November 1989 there; month -1, day 15 is 13 November). A negative
+// second borrows from the minute once on both, and a year outside the span shows as 1970
+// on the universal line only where the universal instant lies outside it too.
+TEST(UserEntryTest, UniversalPanelRollsOverThroughTheJulianDate) {
   struct Case {
     const char* typed;
     const char* local_time;
@@ -229,13 +232,19 @@ TEST(UserEntryTest, UniversalPanelMovesTheLocalPanelsReading) {
   } cases[] = {
       {"000019901200"
        "-5",
-       "11:59:55", "December 31, 1989", "19:59:55", "December 31, 1989"},
+       "11:59:55", "December 31, 1989", "19:59:55", "November 28, 1989"},
       {"-115199020000"
        "0",
-       "20:00:00", "January 15, 1990", "04:00:00", "January 16, 1990"},
+       "20:00:00", "January 15, 1990", "04:00:00", "November 14, 1989"},
+      {"123119902000"
+       "-5",
+       "19:59:55", "December 31, 1990", "03:59:55", "January  1, 1991"},
       {"123130002000"
        "00",
-       "20:00:00", "December 31, 1970", "04:00:00", "January  1, 1971"},  // read as 1970
+       "20:00:00", "December 31, 1970", "04:00:00", "January  1, 1970"},  // 3000 and 3001
+      {"123119012000"
+       "00",
+       "20:00:00", "December 31, 1970", "04:00:00", "January  1, 1902"},  // 1901 and 1902
   };
   AppScript s;
   s.script = [&cases](pc::HeadlessHost& host) {

@@ -1,4 +1,4 @@
-# One check of the build and the install (CHECK: run, install or deb); see CMakeLists.txt.
+# One check of the build and the install (CHECK: run, lean, install or deb); see CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 function(run_or_fail)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -37,6 +37,60 @@ if(CHECK STREQUAL "run")
   run_or_fail(${NINJA} -C ${BUILD} -t commands orrerix)
   if(out MATCHES "${ROOT}/(tests|bench|fuzz)/[^ ]*")
     message(FATAL_ERROR "the program is built with ${CMAKE_MATCH_0}")
+  endif()
+  # Without ARGS it runs for the machine's zone: the offset at the instant, with the sign
+  # opposite to date +%z, and the longitude of the standard meridian, whatever the season.
+  # Zones written out in TZ's own rules, so that no zone files are needed.
+  foreach(row "UTC0|now|0 0 0"
+              "EST5EDT,M3.2.0,M11.1.0|2027-01-15|5 75 0"
+              "EST5EDT,M3.2.0,M11.1.0|2027-07-15|4 75 0"
+              "<+0530>-5:30|2027-07-15|-5.5 -82.5 0"
+              "<+0545>-5:45|2027-07-15|-5.75 -86.25 0"
+              "NST3:30NDT,M3.2.0,M11.1.0|2027-07-15|2.5 52.5 0"
+              "ACST-9:30ACDT,M10.1.0,M4.1.0/3|2027-01-15|-10.5 -142.5 0"
+              "ACST-9:30ACDT,M10.1.0,M4.1.0/3|2027-07-15|-9.5 -142.5 0")
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 zone)
+    list(GET row 1 instant)
+    list(GET row 2 expected)
+    run_or_fail(${CMAKE_COMMAND} -E env TZ=${zone} sh ${ROOT}/tools/zone_args.sh ${instant})
+    string(STRIP "${out}" out)
+    if(NOT out STREQUAL expected)
+      message(FATAL_ERROR "TZ=${zone} at ${instant}: \"${out}\", not \"${expected}\"")
+    endif()
+  endforeach()
+elseif(CHECK STREQUAL "lean")
+  # A first `make run` asks only for the program's packages, and the program's preset
+  # configures on a machine without the test-only ones: pkg-config sees only the program's
+  # modules (not ERFA's), and a search for GoogleTest or Benchmark at all, even one that
+  # would come to nothing, stops the configure (libfaketime is looked for only beside
+  # GoogleTest).
+  set(test_only clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux faketime
+      liberfa-dev)
+  run_or_fail(${MAKE} -n -s -C ${ROOT} run)
+  if(NOT out MATCHES "for p in ([^;\n]*);")
+    message(FATAL_ERROR "make run checks no packages:\n${out}")
+  endif()
+  set(asked " ${CMAKE_MATCH_1} ")
+  foreach(package ${test_only})
+    if(asked MATCHES " ${package} ")
+      message(FATAL_ERROR "make run asks for ${package}:${asked}")
+    endif()
+  endforeach()
+  if(NOT out MATCHES "cmake --preset program")
+    message(FATAL_ERROR "a first make run does not configure the program alone:\n${out}")
+  endif()
+  file(MAKE_DIRECTORY ${scratch}/pkgconfig)
+  foreach(module ncursesw alsa)
+    run_or_fail(pkg-config --variable=pcfiledir ${module})
+    string(STRIP "${out}" dir)
+    file(COPY ${dir}/${module}.pc DESTINATION ${scratch}/pkgconfig)
+  endforeach()
+  run_or_fail(${CMAKE_COMMAND} -E env PKG_CONFIG_LIBDIR=${scratch}/pkgconfig PKG_CONFIG_PATH=
+    ${CMAKE_COMMAND} -S ${ROOT} --preset program -B ${scratch}/build
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+  if(NOT EXISTS ${scratch}/build/build.ninja)
+    message(FATAL_ERROR "the program's configure:\n${out}")
   endif()
 elseif(CHECK STREQUAL "install")
   run_or_fail(${CMAKE_COMMAND} --install ${BUILD} --strip --prefix ${scratch})

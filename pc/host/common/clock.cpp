@@ -11,13 +11,17 @@ namespace {
 
 constexpr int64_t kOffsetHoldsS = 60;
 
-int64_t SystemOffsetAt(int64_t utc_s) {
+}  // namespace
+
+// localtime_r reads the zone once per process; tzset() reads it again where it changed (a
+// new TZ, or a /etc/localtime pointed at another zone: the C library compares the file's
+// identity and time stamp, so an unchanged zone costs one stat).
+int64_t SystemZoneOffsetAt(int64_t utc_s) {
+  tzset();
   const auto t = static_cast<time_t>(utc_s);
   tm local{};
   return localtime_r(&t, &local) != nullptr ? int64_t{local.tm_gmtoff} : 0;
 }
-
-}  // namespace
 
 int64_t ZoneOffset::At(int64_t utc_s) {
   if (utc_s < from_s_ || utc_s >= to_s_) {
@@ -29,9 +33,10 @@ int64_t ZoneOffset::At(int64_t utc_s) {
 }
 
 // A program may read the clock thousands of times a second, and a clock reads it every
-// second: the zone's offset, summer time included, is looked up about once a minute.
+// second: the zone's offset, summer time and a change of the system's zone included, is
+// looked up about once a minute.
 int64_t SystemLocalMicros() {
-  static ZoneOffset zone(SystemOffsetAt);
+  static ZoneOffset zone(SystemZoneOffsetAt);
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return (int64_t{now.tv_sec} + zone.At(now.tv_sec)) * 1'000'000 + now.tv_nsec / 1000;

@@ -29,6 +29,10 @@ class ZoneOffset {
   int64_t offset_s_ = 0;
 };
 
+// The system zone's offset from universal time at a second of universal time, the zone read
+// afresh: a zone changed while the program runs is followed from its next look-up on.
+int64_t SystemZoneOffsetAt(int64_t utc_s);
+
 uint64_t SystemMonotonicNs();
 
 // poll() for `wait_ns` (Host::kNoDeadline: for ever), to the nanosecond, going on after a
