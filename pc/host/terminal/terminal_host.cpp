@@ -14,9 +14,7 @@
 #include <utility>
 
 #include "bios_data.h"
-#include "bios_keyboard.h"
 #include "clock.h"
-#include "machine.h"
 #include "memory_map.h"
 #include "term_probe.h"
 #include "text_page.h"
@@ -117,7 +115,7 @@ TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palet
 
 // The first frame waits for the program to first wait or poll: what it shows then is its
 // first complete picture, where drawing at once would show the blank screen of power-on.
-void TerminalHost::Start(Machine& machine) {
+void TerminalHost::Start(MachinePort& machine) {
   session_.Start(machine.memory());
   speaker_.Start();
   Service();
@@ -125,7 +123,7 @@ void TerminalHost::Start(Machine& machine) {
 
 // Asks the terminal what terminfo cannot say, once, the first time it is the program's.
 // Keys typed meanwhile are kept for the key decoder.
-void TerminalHost::Probe(Machine& machine) {
+void TerminalHost::Probe(MachinePort& machine) {
   if (probed_ || !session_.Active()) return;
   probed_ = true;
   const std::string question = ProbeQuestion(*caps_);
@@ -230,7 +228,7 @@ void TerminalHost::RememberShown(const uint8_t* memory) {
 // frame's time after the last one drawn. In the middle of a pass a frame is drawn only once
 // the pass has gone on for kLongPassNs: a clock's pass, microseconds long, is drawn whole
 // when it is done, and what a long one (a tone's wait) has changed shows while it runs.
-void TerminalHost::DrawIfDue(Machine& machine, bool between) {
+void TerminalHost::DrawIfDue(MachinePort& machine, bool between) {
   const uint64_t now_ns = clock_();
   if (between) last_between_ns_ = now_ns;
   if (!waited_ || !frame_due_) return;
@@ -258,7 +256,7 @@ void TerminalHost::DrawIfDue(Machine& machine, bool between) {
 // A frame is drawn when one is due and the last is a frame's time old. When the program
 // is about to wait (`now`), the wait that follows ends at the next frame's time, so the
 // screen is up to date at once and still never drawn more than 60 times a second.
-void TerminalHost::ScreenUpdate(Machine& machine, bool now) {
+void TerminalHost::ScreenUpdate(MachinePort& machine, bool now) {
   waited_ = waited_ || now;
   Service();
   frame_due_ = true;
@@ -266,7 +264,7 @@ void TerminalHost::ScreenUpdate(Machine& machine, bool now) {
 }
 
 // Waits up to timeout_ms for keys or a handler's wake-up, and hands the keys over.
-void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
+void TerminalHost::ReadKeys(MachinePort& machine, int timeout_ms) {
   const bool keyboard = session_.Active() && !keyboard_gone_;
   pollfd fds[2] = {{session_.wake_fd(), POLLIN, 0}, {keyboard ? session_.fd() : -1, POLLIN, 0}};
   if (poll(fds, 2, timeout_ms) <= 0) return;
@@ -299,22 +297,22 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
 // Keys typed while the notice stands are dropped, not held: they were typed blind to the
 // screen they would act on, and held they would all act at once when the terminal grows
 // (F10 and Y among them would end the program before the user had seen it again).
-void TerminalHost::PushTyped(Machine& machine) {
+void TerminalHost::PushTyped(MachinePort& machine) {
   if (!writer_.Fits(screen_)) typed_.clear();
-  for (const uint16_t key : typed_) machine.keyboard().Push(key);
+  for (const uint16_t key : typed_) machine.PushKey(key);
   if (!typed_.empty()) machine.InputArrived();
 }
 
 // Bytes read with the answers came in with them: an Esc among them that starts nothing
 // stands alone.
-void TerminalHost::HandKeys(Machine& machine, std::string_view bytes) {
+void TerminalHost::HandKeys(MachinePort& machine, std::string_view bytes) {
   typed_.clear();
   keys_.Feed(bytes, typed_);
   keys_.Flush(typed_);
   PushTyped(machine);
 }
 
-void TerminalHost::PollInput(Machine& machine) {
+void TerminalHost::PollInput(MachinePort& machine) {
   waited_ = true;
   const uint64_t now_ns = clock_();
   if (now_ns - keys_looked_ns_ >= kKeyPollGapNs) {
@@ -339,7 +337,7 @@ void TerminalHost::SpeakerTone(double frequency_hz) {
 // Sleeps until a key, a byte of redirected standard input or the deadline, drawing the
 // frames that fall due meanwhile; a handler's wake-up (a resize) is served and the wait
 // goes on.
-bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
+bool TerminalHost::WaitInput(MachinePort& machine, uint64_t deadline_ns) {
   waited_ = true;
   for (;;) {
     DrawIfDue(machine, true);
