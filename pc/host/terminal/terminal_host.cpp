@@ -13,9 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "bios_data.h"
 #include "clock.h"
-#include "memory_map.h"
 #include "term_probe.h"
 #include "text_page.h"
 
@@ -37,13 +35,6 @@ constexpr int kSequenceWaitMs = 25;
 // from what that look found: a program polling in a tight loop does not make a system call
 // each time, and a key waits at most this long. A sleep watches the terminal itself.
 constexpr uint64_t kKeyPollGapNs = 1'000'000;
-
-// The memory a frame is drawn from: the video part of the BIOS data area (mode, columns,
-// page, cursors, rows; a key arriving in the keyboard buffer makes no frame), and the text
-// page it names (the whole of the adapter's memory when the page wraps around its end).
-constexpr uint32_t kBdaAt = uint32_t{map::kBiosDataSeg} << 4;
-constexpr uint32_t kVideoAt = kBdaAt + bda::kVideoMode,
-                   kVideoSize = bda::kRows + 1 - bda::kVideoMode;
 
 }  // namespace
 
@@ -178,19 +169,12 @@ void TerminalHost::Service() {
   writer_.SetTerminalSize(rows, cols);
   writer_.Invalidate();
   frame_due_ = true;
-  shown_.clear();
+  shown_.Clear();
 }
 
 // Whether the memory a frame is drawn from is as it was for the last frame, so that a new
 // one would send nothing: a waiting program's passes then cost no frame and no wake-up.
-bool TerminalHost::ShownUnchanged(const uint8_t* memory) const {
-  if (shown_.empty() || std::memcmp(shown_.data(), memory + kVideoAt, kVideoSize) != 0) {
-    return false;
-  }
-  // The same data area names the same page.
-  const MemoryRange page = ShownPage(memory).Bytes();
-  return std::memcmp(shown_.data() + kVideoSize, memory + page.at, page.size) == 0;
-}
+bool TerminalHost::ShownUnchanged(const uint8_t* memory) const { return shown_.Same(memory); }
 
 // The rows whose cells may differ from those the last frame was drawn from, so that a frame
 // reads and compares only those: a clock changes two or three rows a second. Every row when
@@ -199,8 +183,9 @@ bool TerminalHost::ShownUnchanged(const uint8_t* memory) const {
 ScreenRows TerminalHost::ChangedRows(const uint8_t* memory) const {
   const TextPage shown = ShownPage(memory);
   const MemoryRange page = shown.Bytes();
-  if (shown_.size() != kVideoSize + page.size ||
-      std::memcmp(shown_.data(), memory + kVideoAt, kVideoSize) != 0 ||
+  if (!shown_.Fits(memory) ||
+      std::memcmp(shown_.data_area(), memory + ShownCopy::kDataArea.at,
+                  ShownCopy::kDataArea.size) != 0 ||
       page.at != shown.base + shown.start) {
     return kAllRows;
   }
@@ -210,18 +195,12 @@ ScreenRows TerminalHost::ChangedRows(const uint8_t* memory) const {
   ScreenRows rows = 0;
   for (uint32_t at = 0; at < page.size; at += kRun) {
     const uint32_t n = std::min(kRun, page.size - at);
-    if (std::memcmp(shown_.data() + kVideoSize + at, memory + page.at + at, n) == 0) continue;
+    if (std::memcmp(shown_.page() + at, memory + page.at + at, n) == 0) continue;
     for (uint32_t row = at / 2 / cols; row <= (at + n - 1) / 2 / cols && row < kScreenRows; ++row) {
       rows |= ScreenRows{1} << row;
     }
   }
   return rows;
-}
-
-void TerminalHost::RememberShown(const uint8_t* memory) {
-  const MemoryRange page = ShownPage(memory).Bytes();
-  shown_.assign(memory + kVideoAt, memory + kVideoAt + kVideoSize);
-  shown_.insert(shown_.end(), memory + page.at, memory + page.at + page.size);
 }
 
 // At a poll or a wait (`between`) the program's pass is complete, and a frame falls due a
@@ -239,7 +218,7 @@ void TerminalHost::DrawIfDue(MachinePort& machine, bool between) {
   if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
   last_frame_ns_ = now_ns;
   const ScreenRows changed = ChangedRows(machine.memory());
-  RememberShown(machine.memory());
+  shown_.Take(machine.memory());
   ReadScreen(machine.memory(), screen_, changed);
   frame_.clear();
   if (writer_.Fits(screen_)) {

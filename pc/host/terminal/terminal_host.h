@@ -72,7 +72,6 @@ class TerminalHost : public Host {
   void DrawIfDue(MachinePort& machine, bool between);
   bool ShownUnchanged(const uint8_t* memory) const;
   ScreenRows ChangedRows(const uint8_t* memory) const;
-  void RememberShown(const uint8_t* memory);
   void ReadKeys(MachinePort& machine, int timeout_ms);
   void Probe(MachinePort& machine);
   void HandKeys(MachinePort& machine, std::string_view bytes);
@@ -94,7 +93,7 @@ class TerminalHost : public Host {
   uint64_t last_frame_ns_ = 0;    // the last frame drawn
   uint64_t last_between_ns_ = 0;  // the last poll or wait: the end of a pass
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
-  std::vector<uint8_t> shown_;  // the memory the last frame was drawn from; empty: redraw
+  ShownCopy shown_;         // what the last frame was drawn from; empty: redraw
   bool keyboard_gone_ = false;
   bool waited_ = false;  // the program has waited or polled: its first picture is complete
   bool probed_ = false;
