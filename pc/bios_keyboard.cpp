@@ -28,7 +28,7 @@ BiosKeyboard::BiosKeyboard(Machine& machine) : machine_(machine) {
         cpu.r.ax = *Pop();
         break;
       case 0x01: {  // is a key waiting? zero flag set when none
-        machine_.host().PollInput(machine_);
+        machine_.host().PollInput(machine_.port());
         if (!Peek()) machine_.IdlePoll();  // a key may come while the machine sleeps
         const std::optional<uint16_t> key = Peek();
         SetZero(cpu, !key);
@@ -93,7 +93,7 @@ uint8_t BiosKeyboard::ShiftFlags() const { return bus::Peek8(kBda, bda::kShiftFl
 void BiosKeyboard::SetShiftFlags(uint8_t flags) { bus::Poke8(kBda, bda::kShiftFlags, flags); }
 
 void BiosKeyboard::WaitForKey() {
-  machine_.host().PollInput(machine_);
+  machine_.host().PollInput(machine_.port());
   while (!Peek()) machine_.SleepOnInput(Host::kNoDeadline);
   machine_.InputArrived();
 }

@@ -31,7 +31,7 @@ Dos::Dos(Machine& machine) : machine_(machine) {
 bool Dos::Ready() {
   Host& host = machine_.host();
   if (!host.StdinIsConsole()) return host.StdinReady();
-  host.PollInput(machine_);
+  host.PollInput(machine_.port());
   return pending_scan_.has_value() || machine_.keyboard().Peek().has_value();
 }
 

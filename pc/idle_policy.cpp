@@ -1,21 +1,10 @@
 #include "idle_policy.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "bios_data.h"
-#include "bus.h"
-#include "memory_map.h"
 #include "text_page.h"
 
 namespace pc {
-namespace {
-
-// What a program shows: the video part of the BIOS data area, and the text page it names.
-constexpr uint32_t kVideoDataAt = (uint32_t{map::kBiosDataSeg} << 4) + bda::kVideoMode;
-constexpr uint32_t kVideoDataSize = bda::kRows + 1 - bda::kVideoMode;
-
-}  // namespace
 
 // A wait on the same tick as the last one lasted from the reading that began it to this
 // one, or, where the monotonic clock stands still too, as long as it was meant to.
@@ -89,10 +78,7 @@ bool IdlePolicy::SecondDrawn(const uint8_t* memory) const {
       seen_tick_us_ % 1'000'000 != 0) {
     return false;
   }
-  const MemoryRange page = ShownPage(memory).Bytes();
-  return screen_.size() == kVideoDataSize + page.size &&
-         (std::memcmp(screen_.data(), memory + kVideoDataAt, kVideoDataSize) != 0 ||
-          std::memcmp(screen_.data() + kVideoDataSize, memory + page.at, page.size) != 0);
+  return screen_.Fits(memory) && !screen_.Same(memory);
 }
 
 // A program that polls the keyboard and reads the DOS clock, that has changed its screen
@@ -105,17 +91,10 @@ bool IdlePolicy::SecondDrawn(const uint8_t* memory) const {
 uint64_t IdlePolicy::ClockDeadline(const uint8_t* memory) {
   state_ = IdleState::kClockLoop;
   if (changed_ || next_ns_ == Host::kNoDeadline) return next_ns_;
-  const uint8_t* data = memory + kVideoDataAt;
-  const MemoryRange page = ShownPage(memory).Bytes();
-  // Nothing to compare with yet, or another page size: the buffer holds only what is shown.
-  const bool first = screen_.size() != kVideoDataSize + page.size;
-  if (first) screen_.resize(kVideoDataSize + page.size);
-  const bool same = !out_ && !first && std::memcmp(screen_.data(), data, kVideoDataSize) == 0 &&
-                    std::memcmp(screen_.data() + kVideoDataSize, memory + page.at, page.size) == 0;
-  if (!same) {
-    std::memcpy(screen_.data(), data, kVideoDataSize);
-    std::memcpy(screen_.data() + kVideoDataSize, memory + page.at, page.size);
-  }
+  // Nothing to compare with yet, or another page size.
+  const bool first = !screen_.Fits(memory);
+  const bool same = !out_ && screen_.Same(memory);
+  if (!same) screen_.Take(memory);
   const bool second_starts = seen_tick_us_ % 1'000'000 == 0;
   if (first || retrace_ || (!same && !second_starts)) {
     quiet_ticks_ = 0;

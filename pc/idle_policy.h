@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host_interface.h"
+#include "text_page.h"
 
 namespace pc {
 
@@ -125,7 +126,7 @@ class IdlePolicy {
   bool second_changed_ = false;
   unsigned second_sleeps_ = 0;              // sleeps to the next second since the last look between
   unsigned probe_seconds_ = kProbeSeconds;  // ... and how many until the next
-  std::vector<uint8_t> screen_;
+  ShownCopy screen_;
   int64_t seen_tick_us_ = INT64_MIN;
   uint64_t seen_phase_ = UINT64_MAX;
   // The busy wait on the clock: readings of the seen tick in a row, how long the waits on

@@ -43,6 +43,7 @@ Machine::Machine(Host& host)
   if (current != nullptr) throw MachineFault("a second machine was built while one exists");
   current = this;
   bus::current_memory = memory_.get();
+  host_.Attach(&port_);
 
   dummy_index_ = AddRoutine([](bus::Cpu&) { return bus::Next::Return; });
   hook_entry_index_ = AddRoutine([this](bus::Cpu& cpu) { return HookEntry(*this, cpu); });
@@ -63,6 +64,7 @@ Machine::Machine(Host& host)
 }
 
 Machine::~Machine() {
+  host_.Attach(nullptr);
   if (current == this) {
     current = nullptr;
     bus::current_memory = nullptr;
@@ -223,7 +225,7 @@ uint16_t Machine::Enter(bus::FarPtr target, bus::Regs& regs) {
   Execute(cpu);
   regs = cpu.r;
   live_stack_ = saved;
-  host_.ScreenUpdate(*this, false);
+  host_.ScreenUpdate(port_, false);
   return cpu.flags;
 }
 
@@ -259,6 +261,11 @@ void Machine::Out(uint16_t port, uint8_t value) {
   if (p != nullptr && p->out) p->out(value);
 }
 
+const uint8_t* MachinePort::memory() const { return machine_.memory(); }
+bool MachinePort::PushKey(uint16_t key_word) { return machine_.keyboard().Push(key_word); }
+void MachinePort::InputArrived() { machine_.InputArrived(); }
+void MachinePort::Fault(const std::string& message) const { machine_.Fault(message); }
+
 void Machine::IdlePoll() {
   if (const std::optional<uint64_t> until_ns = idle_.AtPoll(memory_.get())) {
     SleepOnInput(*until_ns);
@@ -278,8 +285,8 @@ bool Machine::SawClock(int64_t tick_us, uint64_t now_ns, uint64_t next_ns,
 }
 
 void Machine::SleepOnInput(uint64_t deadline_ns) {
-  host_.ScreenUpdate(*this, true);
-  if (!host_.WaitInput(*this, deadline_ns) && deadline_ns == Host::kNoDeadline) {
+  host_.ScreenUpdate(port_, true);
+  if (!host_.WaitInput(port_, deadline_ns) && deadline_ns == Host::kNoDeadline) {
     Fault("the program waits for a key, and no more input will come");
   }
 }

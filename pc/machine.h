@@ -71,6 +71,8 @@ class Machine {
   static bool Exists();
 
   Host& host() { return host_; }
+  // What the host may touch of the machine: the host's calls are handed this.
+  MachinePort& port() { return port_; }
   uint8_t* memory() { return memory_.get(); }
 
   // The command tail in the program segment prefix: the words joined with blanks, at most
@@ -207,6 +209,7 @@ class Machine {
   void LoadProgram();
 
   Host& host_;
+  MachinePort port_{*this};
   // Allocated zeroed and untouched (calloc maps fresh pages for a block this size): most of
   // the megabyte is never written, and pages that are only read stay out of the resident
   // set.

@@ -1,5 +1,7 @@
 #include "text_page.h"
 
+#include <cstring>
+
 #include "bios_data.h"
 #include "memory_map.h"
 
@@ -47,6 +49,27 @@ void TextPage::ReadRow(int row, uint16_t* cells) const {
     }
   }
   for (; col < kScreenMaxCols; ++col) cells[col] = Cell(row, col);
+}
+
+const MemoryRange ShownCopy::kDataArea{kBda + bda::kVideoMode, bda::kRows + 1 - bda::kVideoMode};
+
+bool ShownCopy::Fits(const uint8_t* memory) const {
+  return bytes_.size() == kDataArea.size + ShownPage(memory).Bytes().size;
+}
+
+bool ShownCopy::Same(const uint8_t* memory) const {
+  if (bytes_.empty() || std::memcmp(data_area(), memory + kDataArea.at, kDataArea.size) != 0) {
+    return false;
+  }
+  // The same data area names the same page, of the same size.
+  const MemoryRange shown = ShownPage(memory).Bytes();
+  return std::memcmp(page(), memory + shown.at, shown.size) == 0;
+}
+
+void ShownCopy::Take(const uint8_t* memory) {
+  const MemoryRange shown = ShownPage(memory).Bytes();
+  bytes_.assign(memory + kDataArea.at, memory + kDataArea.at + kDataArea.size);
+  bytes_.insert(bytes_.end(), memory + shown.at, memory + shown.at + shown.size);
 }
 
 MemoryRange TextPage::Bytes() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace pc {
 
@@ -37,5 +38,29 @@ struct TextPage {
 
 // The page the adapter shows now. Reads nothing but `memory`, so a signal handler may call it.
 TextPage ShownPage(const uint8_t* memory);
+
+// What the program shows, in one copy: the video part of the BIOS data area (mode, columns,
+// page, cursors, rows; a key arriving in the keyboard buffer is no part of it) and the bytes
+// of the page it names. A terminal frame is drawn only when it differs from the last
+// frame's, and the idle rule watches it for the seconds a clock changes.
+class ShownCopy {
+ public:
+  bool empty() const { return bytes_.empty(); }
+  void Clear() { bytes_.clear(); }
+  // Taken of a page as large as the one shown now.
+  bool Fits(const uint8_t* memory) const;
+  // Fits and holds what is shown now, byte for byte.
+  bool Same(const uint8_t* memory) const;
+  void Take(const uint8_t* memory);
+  // The copy's data area and the page's bytes, as they were taken.
+  const uint8_t* data_area() const { return bytes_.data(); }
+  const uint8_t* page() const { return bytes_.data() + kDataArea.size; }
+
+  // Where the data area's video part lies.
+  static const MemoryRange kDataArea;
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
 
 }  // namespace pc

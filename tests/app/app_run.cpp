@@ -37,18 +37,20 @@ constexpr std::string_view kExitMessage = "Exiting Program.  Please Standby.";
 class SnapshotHost : public pc::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
-  void PollInput(pc::Machine& machine) override {
+  // The machine whose keyboard buffer holds the snapshot keys: more than a host is given.
+  void Watch(pc::Machine& machine) { machine_ = &machine; }
+  void PollInput(pc::MachinePort& machine) override {
     HeadlessHost::PollInput(machine);
-    TakeSnapshots(machine);
+    TakeSnapshots();
   }
-  bool WaitInput(pc::Machine& machine, uint64_t deadline_ns) override {
+  bool WaitInput(pc::MachinePort& machine, uint64_t deadline_ns) override {
     const bool more = HeadlessHost::WaitInput(machine, deadline_ns);
-    TakeSnapshots(machine);
+    TakeSnapshots();
     return more;
   }
   // The machine reports every BIOS call it has run; with output through the BIOS that
   // includes the moment the exit's message stands on the screen, before the clear.
-  void ScreenUpdate(pc::Machine& machine, bool now) override {
+  void ScreenUpdate(pc::MachinePort& machine, bool now) override {
     HeadlessHost::ScreenUpdate(machine, now);
     if (exit_shot.empty() && (Cell(10, 10) & 0xFF) == 'E' &&
         Row(10).compare(10, kExitMessage.size(), kExitMessage) == 0) {
@@ -57,12 +59,14 @@ class SnapshotHost : public pc::HeadlessHost {
   }
 
  private:
-  void TakeSnapshots(pc::Machine& machine) {
-    while (machine.keyboard().Peek() == kSnapshot) {
+  void TakeSnapshots() {
+    while (machine_->keyboard().Peek() == kSnapshot) {
       shots.push_back(ReadScreen(*this));
-      machine.keyboard().Pop();
+      machine_->keyboard().Pop();
     }
   }
+
+  pc::Machine* machine_ = nullptr;
 };
 
 KeyCode ProbeFilter(KeyCode key) {
@@ -140,6 +144,7 @@ AppRun RunApp(const AppScript& run) {
     SnapshotHost host(run.colour);
     if (run.script) run.script(host);
     pc::Machine machine(host);
+    host.Watch(machine);
     machine.SetCommandLine(run.words);
     on_key = run.on_key;
     if (on_key) KbSetFilter(ProbeFilter);

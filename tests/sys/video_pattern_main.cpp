@@ -11,7 +11,8 @@ int main() {
   pc::PlainHost host;
   pc::Machine machine(host);
   const pc::RunResult result = machine.Run(VideoPatternProgram);
-  for (const std::string& row : pc::ScreenRowsUtf8(machine)) std::printf("%s\n", row.c_str());
+  for (const std::string& row : pc::ScreenRowsUtf8(machine.memory()))
+    std::printf("%s\n", row.c_str());
   if (!result.fault.empty()) std::fprintf(stderr, "video_pattern: %s\n", result.fault.c_str());
   return result.status;
 }

@@ -68,7 +68,7 @@ class PtyChild {
       pc::TerminalHost host(slave, std::make_unique<pc::TermCaps>(caps), pc::Palette::kColour16,
                             clock);
       pc::Machine machine(host);
-      host.Start(machine);
+      host.Start(machine.port());
       const pc::RunResult result = machine.Run(program);
       host.Finish();
       _exit(result.fault.empty() ? 0 : 1);

@@ -9,7 +9,6 @@
 #include <ctime>
 
 #include "cp437.h"
-#include "machine.h"
 
 namespace pc {
 namespace {
@@ -113,9 +112,9 @@ void PrintScreenTextNoWait(const unsigned char* memory, bool ascii, int fd) {
   Print(memory, ascii, fd, kGraceMs);
 }
 
-std::vector<std::string> ScreenRowsUtf8(Machine& machine) {
+std::vector<std::string> ScreenRowsUtf8(const unsigned char* memory) {
   ScreenState screen;
-  ReadScreen(machine.memory(), screen);
+  ReadScreen(memory, screen);
   std::string text(kScreenTextMax, '\0');
   text.resize(FormatScreenText(screen, false, text.data(), text.size()));
   std::vector<std::string> rows;

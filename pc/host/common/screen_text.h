@@ -9,8 +9,6 @@
 
 namespace pc {
 
-class Machine;
-
 // Room enough for the text of any screen: 25 rows of 80 glyphs of up to 3 bytes, and the
 // line ends.
 inline constexpr size_t kScreenTextMax = kScreenRows * (kScreenMaxCols * 3 + 1);
@@ -36,6 +34,6 @@ void PrintScreenText(const ScreenState& screen, bool ascii, int fd);
 void PrintScreenTextNoWait(const unsigned char* memory, bool ascii, int fd);
 
 // The rows of that text in UTF-8, one string each, without the line ends.
-std::vector<std::string> ScreenRowsUtf8(Machine& machine);
+std::vector<std::string> ScreenRowsUtf8(const unsigned char* memory);
 
 }  // namespace pc

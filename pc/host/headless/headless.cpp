@@ -1,9 +1,7 @@
 #include "headless.h"
 
-#include "bios_keyboard.h"
 #include "bus.h"
 #include "clock.h"
-#include "machine.h"
 #include "pc_keys.h"
 #include "text_page.h"
 
@@ -62,17 +60,17 @@ uint64_t HeadlessHost::MonotonicNs() {
   return static_cast<uint64_t>(now_us_) * 1000u + mono_extra_ns_;
 }
 
-void HeadlessHost::Deliver(Machine& machine) {
+void HeadlessHost::Deliver(MachinePort& machine) {
   bool delivered = false;
   while (!script_.empty() && script_.front().due_us <= now_us_ &&
-         machine.keyboard().Push(script_.front().key_word)) {
+         machine.PushKey(script_.front().key_word)) {
     script_.pop_front();
     delivered = true;
   }
   if (delivered) spent_at_us_ = script_.empty() ? now_us_ : -1;
 }
 
-void HeadlessHost::CheckSpent(Machine& machine) const {
+void HeadlessHost::CheckSpent(const MachinePort& machine) const {
   if (spent_at_us_ < 0 || !script_.empty() || stdin_pos_ < stdin_.size()) return;
   if (now_us_ - spent_at_us_ <= kSpentScriptUs) return;
   machine.Fault("the script is spent, and the program has run " +
@@ -80,12 +78,12 @@ void HeadlessHost::CheckSpent(Machine& machine) const {
                 " seconds past its last key without waiting for another");
 }
 
-void HeadlessHost::PollInput(Machine& machine) {
+void HeadlessHost::PollInput(MachinePort& machine) {
   Deliver(machine);
   CheckSpent(machine);
 }
 
-bool HeadlessHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
+bool HeadlessHost::WaitInput(MachinePort& machine, uint64_t deadline_ns) {
   // The monotonic clock runs ahead of the local one by what its readings added; the wait
   // brings the local clock up to it, so that a deadline on the one is one on the other.
   now_us_ += static_cast<int64_t>(mono_extra_ns_ / 1000);
@@ -110,7 +108,7 @@ int HeadlessHost::StdinRead() {
   return static_cast<unsigned char>(stdin_[stdin_pos_++]);
 }
 
-void HeadlessHost::ScreenUpdate(Machine&, bool) { ++screen_updates_; }
+void HeadlessHost::ScreenUpdate(MachinePort&, bool) { ++screen_updates_; }
 
 void HeadlessHost::SpeakerTone(double frequency_hz) { tones_.push_back({now_us_, frequency_hz}); }
 

@@ -56,12 +56,12 @@ class HeadlessHost : public Host {
   bool Colour() const override { return colour_; }
   int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
-  void PollInput(Machine& machine) override;
-  bool WaitInput(Machine& machine, uint64_t deadline_ns) override;
+  void PollInput(MachinePort& machine) override;
+  bool WaitInput(MachinePort& machine, uint64_t deadline_ns) override;
   bool StdinIsConsole() override { return console_; }
   bool StdinReady() override { return stdin_pos_ < stdin_.size(); }
   int StdinRead() override;
-  void ScreenUpdate(Machine& machine, bool now) override;
+  void ScreenUpdate(MachinePort& machine, bool now) override;
   void SpeakerTone(double frequency_hz) override;
 
  private:
@@ -69,9 +69,9 @@ class HeadlessHost : public Host {
     int64_t due_us;
     uint16_t key_word;
   };
-  void Deliver(Machine& machine);
+  void Deliver(MachinePort& machine);
   // Faults once the script is spent and the program has run on kSpentScriptUs past it.
-  void CheckSpent(Machine& machine) const;
+  void CheckSpent(const MachinePort& machine) const;
 
   bool colour_;
   int64_t now_us_ = 0;

@@ -14,7 +14,7 @@ int64_t PlainHost::LocalMicros() { return SystemLocalMicros(); }
 uint64_t PlainHost::MonotonicNs() { return SystemMonotonicNs(); }
 
 // There is no keyboard: only redirected standard input can still bring something.
-bool PlainHost::WaitInput(Machine&, uint64_t deadline_ns) {
+bool PlainHost::WaitInput(MachinePort&, uint64_t deadline_ns) {
   const int fd = stdin_.WaitFd();
   if (fd < 0 && deadline_ns == kNoDeadline) return false;
   pollfd p{fd, POLLIN, 0};

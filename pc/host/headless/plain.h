@@ -14,18 +14,17 @@ class PlainHost : public Host {
  public:
   PlainHost();
 
-  // The machine's memory, whose screen is kept whenever the program notices a key.
-  void Attach(const uint8_t* memory) { memory_ = memory; }
-
+  // The machine's memory is where the screen is kept whenever the program notices a key.
+  void Attach(MachinePort* port) override { memory_ = port != nullptr ? port->memory() : nullptr; }
   bool Colour() const override { return true; }
   int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
-  void PollInput(Machine&) override {}
-  bool WaitInput(Machine&, uint64_t deadline_ns) override;
+  void PollInput(MachinePort&) override {}
+  bool WaitInput(MachinePort&, uint64_t deadline_ns) override;
   bool StdinIsConsole() override { return stdin_.IsConsole(); }
   bool StdinReady() override;
   int StdinRead() override;
-  void ScreenUpdate(Machine&, bool) override {}
+  void ScreenUpdate(MachinePort&, bool) override {}
   void SpeakerTone(double) override {}
 
   // The screen to print when the program has ended: the final one, or, when the program

@@ -45,7 +45,7 @@ int RunProgram(const std::vector<std::string>& words, const std::function<void()
       ~Finish() { host.Finish(); }
     } finish{*terminal};
     machine.SetCommandLine(words);
-    terminal->Start(machine);
+    terminal->Start(machine.port());
     const RunResult result = machine.Run(program);
     terminal->Finish();
     if (!opening.note.empty()) std::fprintf(stderr, "orrerix: %s\n", opening.note.c_str());
@@ -53,7 +53,6 @@ int RunProgram(const std::vector<std::string>& words, const std::function<void()
   }
   PlainHost plain;
   Machine machine(plain);
-  plain.Attach(machine.memory());
   machine.SetCommandLine(words);
   const RunResult result = machine.Run(program);
   std::fflush(stdout);

@@ -13,11 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "bios_data.h"
-#include "bios_keyboard.h"
 #include "clock.h"
-#include "machine.h"
-#include "memory_map.h"
 #include "term_probe.h"
 #include "text_page.h"
 
@@ -39,13 +35,6 @@ constexpr int kSequenceWaitMs = 25;
 // from what that look found: a program polling in a tight loop does not make a system call
 // each time, and a key waits at most this long. A sleep watches the terminal itself.
 constexpr uint64_t kKeyPollGapNs = 1'000'000;
-
-// The memory a frame is drawn from: the video part of the BIOS data area (mode, columns,
-// page, cursors, rows; a key arriving in the keyboard buffer makes no frame), and the text
-// page it names (the whole of the adapter's memory when the page wraps around its end).
-constexpr uint32_t kBdaAt = uint32_t{map::kBiosDataSeg} << 4;
-constexpr uint32_t kVideoAt = kBdaAt + bda::kVideoMode,
-                   kVideoSize = bda::kRows + 1 - bda::kVideoMode;
 
 }  // namespace
 
@@ -117,7 +106,7 @@ TerminalHost::TerminalHost(int fd, std::unique_ptr<TermCaps> caps, Palette palet
 
 // The first frame waits for the program to first wait or poll: what it shows then is its
 // first complete picture, where drawing at once would show the blank screen of power-on.
-void TerminalHost::Start(Machine& machine) {
+void TerminalHost::Start(MachinePort& machine) {
   session_.Start(machine.memory());
   speaker_.Start();
   Service();
@@ -125,7 +114,7 @@ void TerminalHost::Start(Machine& machine) {
 
 // Asks the terminal what terminfo cannot say, once, the first time it is the program's.
 // Keys typed meanwhile are kept for the key decoder.
-void TerminalHost::Probe(Machine& machine) {
+void TerminalHost::Probe(MachinePort& machine) {
   if (probed_ || !session_.Active()) return;
   probed_ = true;
   const std::string question = ProbeQuestion(*caps_);
@@ -180,19 +169,12 @@ void TerminalHost::Service() {
   writer_.SetTerminalSize(rows, cols);
   writer_.Invalidate();
   frame_due_ = true;
-  shown_.clear();
+  shown_.Clear();
 }
 
 // Whether the memory a frame is drawn from is as it was for the last frame, so that a new
 // one would send nothing: a waiting program's passes then cost no frame and no wake-up.
-bool TerminalHost::ShownUnchanged(const uint8_t* memory) const {
-  if (shown_.empty() || std::memcmp(shown_.data(), memory + kVideoAt, kVideoSize) != 0) {
-    return false;
-  }
-  // The same data area names the same page.
-  const MemoryRange page = ShownPage(memory).Bytes();
-  return std::memcmp(shown_.data() + kVideoSize, memory + page.at, page.size) == 0;
-}
+bool TerminalHost::ShownUnchanged(const uint8_t* memory) const { return shown_.Same(memory); }
 
 // The rows whose cells may differ from those the last frame was drawn from, so that a frame
 // reads and compares only those: a clock changes two or three rows a second. Every row when
@@ -201,8 +183,9 @@ bool TerminalHost::ShownUnchanged(const uint8_t* memory) const {
 ScreenRows TerminalHost::ChangedRows(const uint8_t* memory) const {
   const TextPage shown = ShownPage(memory);
   const MemoryRange page = shown.Bytes();
-  if (shown_.size() != kVideoSize + page.size ||
-      std::memcmp(shown_.data(), memory + kVideoAt, kVideoSize) != 0 ||
+  if (!shown_.Fits(memory) ||
+      std::memcmp(shown_.data_area(), memory + ShownCopy::kDataArea.at,
+                  ShownCopy::kDataArea.size) != 0 ||
       page.at != shown.base + shown.start) {
     return kAllRows;
   }
@@ -212,7 +195,7 @@ ScreenRows TerminalHost::ChangedRows(const uint8_t* memory) const {
   ScreenRows rows = 0;
   for (uint32_t at = 0; at < page.size; at += kRun) {
     const uint32_t n = std::min(kRun, page.size - at);
-    if (std::memcmp(shown_.data() + kVideoSize + at, memory + page.at + at, n) == 0) continue;
+    if (std::memcmp(shown_.page() + at, memory + page.at + at, n) == 0) continue;
     for (uint32_t row = at / 2 / cols; row <= (at + n - 1) / 2 / cols && row < kScreenRows; ++row) {
       rows |= ScreenRows{1} << row;
     }
@@ -220,17 +203,11 @@ ScreenRows TerminalHost::ChangedRows(const uint8_t* memory) const {
   return rows;
 }
 
-void TerminalHost::RememberShown(const uint8_t* memory) {
-  const MemoryRange page = ShownPage(memory).Bytes();
-  shown_.assign(memory + kVideoAt, memory + kVideoAt + kVideoSize);
-  shown_.insert(shown_.end(), memory + page.at, memory + page.at + page.size);
-}
-
 // At a poll or a wait (`between`) the program's pass is complete, and a frame falls due a
 // frame's time after the last one drawn. In the middle of a pass a frame is drawn only once
 // the pass has gone on for kLongPassNs: a clock's pass, microseconds long, is drawn whole
 // when it is done, and what a long one (a tone's wait) has changed shows while it runs.
-void TerminalHost::DrawIfDue(Machine& machine, bool between) {
+void TerminalHost::DrawIfDue(MachinePort& machine, bool between) {
   const uint64_t now_ns = clock_();
   if (between) last_between_ns_ = now_ns;
   if (!waited_ || !frame_due_) return;
@@ -241,7 +218,7 @@ void TerminalHost::DrawIfDue(Machine& machine, bool between) {
   if (ShownUnchanged(machine.memory()) || !session_.Active()) return;
   last_frame_ns_ = now_ns;
   const ScreenRows changed = ChangedRows(machine.memory());
-  RememberShown(machine.memory());
+  shown_.Take(machine.memory());
   ReadScreen(machine.memory(), screen_, changed);
   frame_.clear();
   if (writer_.Fits(screen_)) {
@@ -258,7 +235,7 @@ void TerminalHost::DrawIfDue(Machine& machine, bool between) {
 // A frame is drawn when one is due and the last is a frame's time old. When the program
 // is about to wait (`now`), the wait that follows ends at the next frame's time, so the
 // screen is up to date at once and still never drawn more than 60 times a second.
-void TerminalHost::ScreenUpdate(Machine& machine, bool now) {
+void TerminalHost::ScreenUpdate(MachinePort& machine, bool now) {
   waited_ = waited_ || now;
   Service();
   frame_due_ = true;
@@ -266,7 +243,7 @@ void TerminalHost::ScreenUpdate(Machine& machine, bool now) {
 }
 
 // Waits up to timeout_ms for keys or a handler's wake-up, and hands the keys over.
-void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
+void TerminalHost::ReadKeys(MachinePort& machine, int timeout_ms) {
   const bool keyboard = session_.Active() && !keyboard_gone_;
   pollfd fds[2] = {{session_.wake_fd(), POLLIN, 0}, {keyboard ? session_.fd() : -1, POLLIN, 0}};
   if (poll(fds, 2, timeout_ms) <= 0) return;
@@ -299,22 +276,22 @@ void TerminalHost::ReadKeys(Machine& machine, int timeout_ms) {
 // Keys typed while the notice stands are dropped, not held: they were typed blind to the
 // screen they would act on, and held they would all act at once when the terminal grows
 // (F10 and Y among them would end the program before the user had seen it again).
-void TerminalHost::PushTyped(Machine& machine) {
+void TerminalHost::PushTyped(MachinePort& machine) {
   if (!writer_.Fits(screen_)) typed_.clear();
-  for (const uint16_t key : typed_) machine.keyboard().Push(key);
+  for (const uint16_t key : typed_) machine.PushKey(key);
   if (!typed_.empty()) machine.InputArrived();
 }
 
 // Bytes read with the answers came in with them: an Esc among them that starts nothing
 // stands alone.
-void TerminalHost::HandKeys(Machine& machine, std::string_view bytes) {
+void TerminalHost::HandKeys(MachinePort& machine, std::string_view bytes) {
   typed_.clear();
   keys_.Feed(bytes, typed_);
   keys_.Flush(typed_);
   PushTyped(machine);
 }
 
-void TerminalHost::PollInput(Machine& machine) {
+void TerminalHost::PollInput(MachinePort& machine) {
   waited_ = true;
   const uint64_t now_ns = clock_();
   if (now_ns - keys_looked_ns_ >= kKeyPollGapNs) {
@@ -339,7 +316,7 @@ void TerminalHost::SpeakerTone(double frequency_hz) {
 // Sleeps until a key, a byte of redirected standard input or the deadline, drawing the
 // frames that fall due meanwhile; a handler's wake-up (a resize) is served and the wait
 // goes on.
-bool TerminalHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
+bool TerminalHost::WaitInput(MachinePort& machine, uint64_t deadline_ns) {
   waited_ = true;
   for (;;) {
     DrawIfDue(machine, true);

@@ -51,7 +51,7 @@ class TerminalHost : public Host {
                std::function<uint64_t()> clock = SystemMonotonicNs);
 
   // Takes the terminal over for the machine's screen.
-  void Start(Machine& machine);
+  void Start(MachinePort& machine);
   // Gives the terminal back as it was found and prints the final screen's text to
   // standard output. The destructor does it if nobody did.
   void Finish();
@@ -59,24 +59,23 @@ class TerminalHost : public Host {
   bool Colour() const override { return palette_ != Palette::kMono; }
   int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
-  void PollInput(Machine& machine) override;
-  bool WaitInput(Machine& machine, uint64_t deadline_ns) override;
+  void PollInput(MachinePort& machine) override;
+  bool WaitInput(MachinePort& machine, uint64_t deadline_ns) override;
   bool StdinIsConsole() override { return stdin_.IsConsole(); }
   bool StdinReady() override { return stdin_.Ready(); }
   int StdinRead() override { return stdin_.Read(); }
-  void ScreenUpdate(Machine& machine, bool now) override;
+  void ScreenUpdate(MachinePort& machine, bool now) override;
   void SpeakerTone(double frequency_hz) override;
 
  private:
   void Service();
-  void DrawIfDue(Machine& machine, bool between);
+  void DrawIfDue(MachinePort& machine, bool between);
   bool ShownUnchanged(const uint8_t* memory) const;
   ScreenRows ChangedRows(const uint8_t* memory) const;
-  void RememberShown(const uint8_t* memory);
-  void ReadKeys(Machine& machine, int timeout_ms);
-  void Probe(Machine& machine);
-  void HandKeys(Machine& machine, std::string_view bytes);
-  void PushTyped(Machine& machine);
+  void ReadKeys(MachinePort& machine, int timeout_ms);
+  void Probe(MachinePort& machine);
+  void HandKeys(MachinePort& machine, std::string_view bytes);
+  void PushTyped(MachinePort& machine);
 
   std::function<uint64_t()> clock_;
   std::unique_ptr<TermCaps> caps_;
@@ -94,7 +93,7 @@ class TerminalHost : public Host {
   uint64_t last_frame_ns_ = 0;    // the last frame drawn
   uint64_t last_between_ns_ = 0;  // the last poll or wait: the end of a pass
   bool frame_due_ = false;  // video memory or the terminal may have changed since the last frame
-  std::vector<uint8_t> shown_;  // the memory the last frame was drawn from; empty: redraw
+  ShownCopy shown_;         // what the last frame was drawn from; empty: redraw
   bool keyboard_gone_ = false;
   bool waited_ = false;  // the program has waited or polled: its first picture is complete
   bool probed_ = false;

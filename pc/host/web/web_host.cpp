@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "bios_keyboard.h"
-#include "machine.h"
+#include "machine.h"  // RunResult
 #include "web_keys.h"
 
-// The page's side (web/orrerix.js) is reached through the module object; every function
-// here is a few lines that hand values across and leave the work to the page.
+// The page's side (web/page.js, which hands itself to the module as Module.orxPage) is
+// reached through the module object; every function here is a few lines that hand values
+// across and leave the work to the page.
 
 // A 64-bit count from the page as two 32-bit halves: the module passes no 64-bit integers,
 // and a double would need converting.
@@ -79,18 +79,18 @@ int64_t WebHost::LocalMicros() {
 // The clock is where a busy wait looks; the monotonic one is read first (and the local one
 // right after it), so that a yield here leaves the two readings of one moment together.
 uint64_t WebHost::MonotonicNs() {
-  if (Machine::Exists()) YieldIfLong(Machine::Current());
+  if (port_ != nullptr) YieldIfLong(*port_);
   return PageNowNs();
 }
 
-void WebHost::YieldIfLong(Machine& machine) {
+void WebHost::YieldIfLong(MachinePort& machine) {
   if (PageNowNs() - resumed_ns_ < kLongestRunNs) return;
   PostScreen(machine, false);
   orx_js_sleep(0);
   resumed_ns_ = PageNowNs();
 }
 
-bool WebHost::TakeKeys(Machine& machine) {
+bool WebHost::TakeKeys(MachinePort& machine) {
   constexpr int kSize = 32;
   char code[kSize];
   char key[kSize];
@@ -98,18 +98,18 @@ bool WebHost::TakeKeys(Machine& machine) {
   for (int mods; (mods = orx_js_take_key(code, key, kSize)) >= 0;) {
     const uint16_t word = keys::WebKeyWord(code, key, static_cast<unsigned>(mods));
     // A key the PC has no word for is dropped; a full buffer refuses one, as the BIOS does.
-    if (word != 0) any = machine.keyboard().Push(word) || any;
+    if (word != 0) any = machine.PushKey(word) || any;
   }
   if (any) machine.InputArrived();
   return any;
 }
 
-void WebHost::PollInput(Machine& machine) {
+void WebHost::PollInput(MachinePort& machine) {
   YieldIfLong(machine);
   TakeKeys(machine);
 }
 
-bool WebHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
+bool WebHost::WaitInput(MachinePort& machine, uint64_t deadline_ns) {
   PostScreen(machine, true);
   for (;;) {
     if (TakeKeys(machine)) break;
@@ -124,7 +124,7 @@ bool WebHost::WaitInput(Machine& machine, uint64_t deadline_ns) {
   return true;
 }
 
-void WebHost::PostScreen(Machine& machine, bool now) {
+void WebHost::PostScreen(MachinePort& machine, bool now) {
   ReadScreen(machine.memory(), screen_);
   const bool same = posted_once_ && screen_.cells == posted_.cells &&
                     screen_.cursor_row == posted_.cursor_row &&
@@ -144,7 +144,7 @@ void WebHost::PostScreen(Machine& machine, bool now) {
 // Between the passes of a program that runs on, the page draws at its next animation
 // frame; before a wait it draws at once, so that the screen a key or a second brought is
 // on the canvas before the page's next frame.
-void WebHost::ScreenUpdate(Machine& machine, bool now) { PostScreen(machine, now); }
+void WebHost::ScreenUpdate(MachinePort& machine, bool now) { PostScreen(machine, now); }
 
 void WebHost::SpeakerTone(double frequency_hz) { orx_js_tone(frequency_hz); }
 

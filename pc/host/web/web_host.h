@@ -24,27 +24,29 @@ class WebHost : public Host {
   void Ended(const RunResult& result);
 
   // Host
+  void Attach(MachinePort* port) override { port_ = port; }
   bool Colour() const override { return colour_; }
   int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
-  void PollInput(Machine& machine) override;
-  bool WaitInput(Machine& machine, uint64_t deadline_ns) override;
+  void PollInput(MachinePort& machine) override;
+  bool WaitInput(MachinePort& machine, uint64_t deadline_ns) override;
   // The page has no standard input of its own: DOS reads the console.
   bool StdinIsConsole() override { return true; }
   bool StdinReady() override { return false; }
   int StdinRead() override { return -1; }
-  void ScreenUpdate(Machine& machine, bool now) override;
+  void ScreenUpdate(MachinePort& machine, bool now) override;
   void SpeakerTone(double frequency_hz) override;
 
  private:
   // Moves the keys the page has queued into the BIOS's buffer; whether any came.
-  bool TakeKeys(Machine& machine);
+  bool TakeKeys(MachinePort& machine);
   // Yields to the page's event loop when the program has run long since it last did.
-  void YieldIfLong(Machine& machine);
+  void YieldIfLong(MachinePort& machine);
   // Hands the screen to the page when it differs from what was handed last.
-  void PostScreen(Machine& machine, bool now);
+  void PostScreen(MachinePort& machine, bool now);
 
   bool colour_;
+  MachinePort* port_ = nullptr;  // the machine the clock yields for, while there is one
   ScreenState screen_;
   ScreenState posted_;
   bool posted_once_ = false;
