@@ -125,9 +125,8 @@ accuracy: deps
 # The web edition: the same program, library and machine in WebAssembly on the page's host.
 web: PACKAGES += emscripten binaryen nodejs console-setup-linux
 web: deps
-	$(WEB_ENV) emcmake cmake -S web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  $(CMAKE_FLAGS) >/dev/null
-	$(WEB_ENV) cmake --build build-web -j $(JOBS)
+	$(WEB_ENV) cmake --preset web $(CMAKE_FLAGS) >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
 
 web-serve: web
 	node web/serve.mjs build-web/web $(WEB_PORT)

@@ -15,17 +15,21 @@
 #include "headless.h"
 #include "machine.h"
 #include "orrerix.h"
+#include "screen_look.h"
 #include "sy_dos.h"
 
 namespace {
 
-constexpr int kRows = 25, kCols = 80;
+constexpr int kRows = pc::kScreenRows, kCols = pc::kScreenMaxCols;
 constexpr int kCellW = 10, kCellH = 20, kFontPx = 17, kBaseline = 15;
 
-// The colour adapter's sixteen colours, in attribute order (brown, not dark yellow, at 6).
-constexpr const char* kPalette[16] = {
-    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+// The colour adapter's colour of attribute colour 0..15, as SVG writes it.
+std::string Colour(int index) {
+  const pc::Rgb c = pc::kAdapterColours[static_cast<size_t>(index & 15)];
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02X%02X%02X", c.r, c.g, c.b);
+  return hex;
+}
 
 std::string Escaped(std::string_view glyph) {
   if (glyph == "&") return "&amp;";
@@ -73,7 +77,7 @@ std::string Svg(const pc::HeadlessHost& host) {
   for (int bg = 1; bg < 8; ++bg) {
     if (runs[bg].empty()) continue;
     svg += "<path shape-rendering=\"crispEdges\" fill=\"";
-    svg += kPalette[bg];
+    svg += Colour(bg);
     svg += "\" d=\"";
     for (const Run& r : runs[bg]) {
       std::snprintf(buf, sizeof buf, "M%d %dh%dv%dh-%dz", r.col * kCellW, r.row * kCellH,
@@ -93,7 +97,7 @@ std::string Svg(const pc::HeadlessHost& host) {
       const uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
       if (ch == ' ' || ch == 0 || ch == 0xFF) continue;
       std::snprintf(buf, sizeof buf, "<text x=\"%d\" y=\"%d\" fill=\"%s\">", col * kCellW,
-                    row * kCellH + kBaseline, kPalette[(cell >> 8) & 0xF]);
+                    row * kCellH + kBaseline, Colour(cell >> 8).c_str());
       svg += buf;
       svg += Escaped(pc::cp437::ToUtf8(ch));
       svg += "</text>\n";

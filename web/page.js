@@ -4,15 +4,15 @@
 'use strict';
 
 (() => {
-  const kCols = 80;
-  const kRows = 25;
+  // The screen's look as pc/host/common/screen_look.h defines it, from look.js.
+  const adapter = globalThis.orrerixLook;
+  const kCols = adapter.cols;
+  const kRows = adapter.rows;
   const kCellW = 8;
   const kCellH = 16;
   const kCells = kCols * kRows;
-  // The adapter's blink: the cursor changes every 8 frames of 60 Hz, blinking characters
-  // every 16, as the colour adapter's CRT controller divides its frame rate.
-  const kCursorHalfMs = 8000 / 60;
-  const kBlinkHalfMs = 16000 / 60;
+  const kCursorHalfMs = (adapter.cursorBlinkFrames * 1000) / adapter.frameHz;
+  const kBlinkHalfMs = (adapter.textBlinkFrames * 1000) / adapter.frameHz;
   // Modifier bits, as pc/host/web/web_keys.h numbers them.
   const kShift = 1;
   const kAlt = 2;
@@ -23,7 +23,7 @@
   // at which a change is placed in the stream, as the sound card's path places it.
   const kLevel = 0.2;
   const kRampS = 0.001;
-  const kLeadS = 0.012;
+  const kLeadS = adapter.soundLeadMs / 1000;
   const kHighestHz = 20000;
 
   const params = new URLSearchParams(location.search);
@@ -32,18 +32,10 @@
   const image = context.createImageData(kCols * kCellW, kRows * kCellH);
   const pixels = new Uint32Array(image.data.buffer);
 
-  // ABGR words of the colour adapter's sixteen colours: 0AAh for a colour bit, 55h more for
-  // the intensity bit, and brown, which the adapter's monitor darkens, 0AAh, 55h, 0.
-  const rgba = (r, g, b) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
-  const colours = [];
-  for (let i = 0; i < 16; ++i) {
-    const lo = i & 8 ? 0x55 : 0;
-    const on = (bit) => (i & bit ? 0xaa : 0) + lo;
-    colours.push(i === 6 ? rgba(0xaa, 0x55, 0) : rgba(on(4), on(2), on(1)));
-  }
-  const monoNormal = rgba(0xaa, 0xaa, 0xaa);
-  const monoBright = rgba(0xff, 0xff, 0xff);
-  const black = colours[0];
+  // ABGR words of the colour adapter's sixteen colours and the monochrome shades.
+  const rgba = ([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
+  const colours = adapter.colours.map(rgba);
+  const monoShades = adapter.monoShades.map(rgba);
 
   let font = null; // 256 glyphs of 16 rows, a byte a row, leftmost pixel high
   const latest = new Uint16Array(kCells); // the screen as the host last handed it
@@ -59,12 +51,8 @@
   function look(cell) {
     const attr = cell >> 8;
     if (!mono) return { fg: colours[attr & 15], bg: colours[(attr >> 4) & 7], under: false };
-    // The monochrome adapter: 70h reverse, 00h and 08h nothing, 01h underlined, else light.
-    const back = attr & 0x70;
-    const fore = attr & 7;
-    if (back === 0x70) return { fg: fore === 0 ? black : monoNormal, bg: monoNormal, under: false };
-    if (fore === 0) return { fg: black, bg: black, under: false };
-    return { fg: attr & 8 ? monoBright : monoNormal, bg: black, under: fore === 1 && back === 0 };
+    const [fg, bg, under] = adapter.mono[attr];
+    return { fg: monoShades[fg], bg: monoShades[bg], under: under === 1 };
   }
 
   // The cursor's scan lines in the 16 lines of a cell, from the BIOS's cursor type over the

@@ -47,6 +47,8 @@ const Case kCases[] = {
     {0x88, Palette::kMono, {.hidden = true}},
     {0x11, Palette::kMono, {}},  // underline only on a black background
     {0x71, Palette::kMono, {}},  // reverse only with a black foreground
+    {0x77, Palette::kMono, {}},
+    {0x10, Palette::kMono, {}},  // nothing shown only on a black background
 };
 
 TEST(CellStyle, AttributeBytes) {

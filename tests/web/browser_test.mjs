@@ -186,6 +186,54 @@ const cga = (i) => (i === 6 ? [0xaa, 0x55, 0] : [4, 2, 1].map(
   (bit) => (i & bit ? 0xaa : 0) + (i & 8 ? 0x55 : 0)));
 
 describe('the canvas', () => {
+  // The monochrome adapter's rules as the terminal host applies them (cell_style_test.cpp):
+  // an 'H' in each attribute, [attribute, character's shade, background's, underlined].
+  test('monochrome attributes look as they do in the terminal', async () => {
+    const dark = [0, 0, 0];
+    const normal = [0xaa, 0xaa, 0xaa];
+    const intense = [0xff, 0xff, 0xff];
+    const cases = [
+      [0x07, normal, dark, false], [0x0f, intense, dark, false], [0x01, normal, dark, true],
+      [0x09, intense, dark, true], [0x70, dark, normal, false], [0x00, dark, dark, false],
+      [0x08, dark, dark, false],
+      // Plain text: underline only on black, reverse only with a black character, and
+      // nothing shown only on black.
+      [0x11, normal, dark, false], [0x71, normal, dark, false], [0x77, normal, dark, false],
+      [0x10, normal, dark, false],
+    ];
+    const { context, page, errors } = await open('?gmt=8&lon=0&bios=3&mono=1');
+    await b.firstWait(page);
+    await page.keyboard.press('KeyX');
+    await b.waitForEnd(page);
+    // With the program ended nothing draws over the cells handed to the page here.
+    const looks = await page.evaluate((attrs) => {
+      const screen = new Uint16Array(2000);
+      attrs.forEach((attr, i) => { screen[i] = (attr << 8) | 0x48; });
+      window.orrerix.page.screen(screen, 24, 79, 0x2000, 1, 1);
+      const canvas = document.getElementById('screen').getContext('2d');
+      return attrs.map((attr, i) => {
+        const data = canvas.getImageData(i * 8, 0, 8, 16).data;
+        const count = new Map();
+        const underline = new Set();
+        for (let p = 0; p < 8 * 16; ++p) {
+          const rgb = Array.from(data.slice(p * 4, p * 4 + 3)).join();
+          count.set(rgb, (count.get(rgb) ?? 0) + 1);
+          if (p >> 3 === 14) underline.add(rgb);
+        }
+        return { count: [...count].sort((x, y) => y[1] - x[1]).map(([rgb]) => rgb),
+                 underline: [...underline] };
+      });
+    }, cases.map(([attr]) => attr));
+    cases.forEach(([attr, fg, bg, under], i) => {
+      const want = fg.join() === bg.join() ? [bg.join()] : [bg.join(), fg.join()];
+      const name = `attribute ${attr.toString(16)}`;
+      assert.deepEqual(looks[i].count, want, `${name}: background, then character`);
+      assert.deepEqual(looks[i].underline, [(under ? fg : bg).join()], `${name}: underline`);
+    });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('blank cells in the palette\'s colours, a blinking prompt, the cursor by its shape',
        async () => {
     const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0');

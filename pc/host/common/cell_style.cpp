@@ -3,18 +3,19 @@
 namespace pc {
 
 CellStyle StyleOfAttribute(uint8_t attr, Palette palette) {
+  if (palette == Palette::kMono) {
+    const MonoStyle mono = MonoStyleOf(attr);
+    return CellStyle{.bold = mono.bright,
+                     .blink = mono.blink,
+                     .underline = mono.underline,
+                     .reverse = mono.reverse,
+                     .hidden = mono.hidden};
+  }
   const int fg = attr & 7;
   const int bg = attr >> 4 & 7;
   const bool bright = (attr & 0x08) != 0;
   CellStyle s;
   s.blink = (attr & 0x80) != 0;
-  if (palette == Palette::kMono) {
-    if (fg == 0 && bg == 0) return CellStyle{.hidden = true};
-    s.bold = bright;
-    s.reverse = fg == 0 && bg == 7;
-    s.underline = fg == 1 && bg == 0;
-    return s;
-  }
   s.fg = static_cast<int8_t>(kAnsiOfPc[fg] + (bright && palette != Palette::kColour8 ? 8 : 0));
   s.bold = bright && palette == Palette::kColour8;
   s.bg = kAnsiOfPc[bg];
@@ -22,13 +23,8 @@ CellStyle StyleOfAttribute(uint8_t attr, Palette palette) {
 }
 
 Rgb CgaColour(int ansi) {
-  const int pc = kAnsiOfPc[ansi & 7];  // the order is its own inverse
-  const bool bright = (ansi & 8) != 0;
-  if (pc == 6 && !bright) return {0xAA, 0x55, 0x00};
-  const auto level = [bright](bool on) {
-    return static_cast<uint8_t>((on ? 0xAA : 0) + (bright ? 0x55 : 0));
-  };
-  return {level((pc & 4) != 0), level((pc & 2) != 0), level((pc & 1) != 0)};
+  // The order is its own inverse.
+  return kAdapterColours[static_cast<size_t>(kAnsiOfPc[ansi & 7] | (ansi & 8))];
 }
 
 int Nearest256(Rgb colour) {

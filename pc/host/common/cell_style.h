@@ -4,12 +4,12 @@
 // bits 4-6 background, bit 7 blink. The PC numbers its colours blue 1, green 2, red 4; the
 // ANSI colours of terminals have red 1, green 2, blue 4, so the three bits are reversed.
 //
-// Monochrome adapter: foreground 1 on background 0 underlines, foreground 0 on background 7
-// is reverse video, foreground and background 0 show nothing; bit 3 is intensity, bit 7
-// blink.
+// Monochrome adapter: the rules of screen_look.h (MonoStyleOf), as terminal styles.
 #pragma once
 
 #include <cstdint>
+
+#include "screen_look.h"
 
 namespace pc {
 
@@ -36,13 +36,8 @@ inline constexpr int8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 CellStyle StyleOfAttribute(uint8_t attr, Palette palette);
 
-struct Rgb {
-  uint8_t r, g, b;
-};
-
-// The colour adapter's colour of ANSI colour number 0..15 (kColour16's numbering): the
-// PC's colour of the same bits, with 0AAh for the normal and 55h added for the bright
-// intensity, and brown, the one the adapter's monitor darkens: 0AAh, 55h, 0.
+// The colour adapter's colour (kAdapterColours) of ANSI colour number 0..15 (kColour16's
+// numbering).
 Rgb CgaColour(int ansi);
 
 // The nearest of the 240 fixed entries (16 to 255) of a 256-colour terminal: the 6 x 6 x 6

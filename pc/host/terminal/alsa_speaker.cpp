@@ -11,6 +11,7 @@
 
 #include "arith.h"
 #include "clock.h"
+#include "screen_look.h"
 
 namespace pc {
 namespace {
@@ -20,7 +21,7 @@ constexpr unsigned kRateHz = 48000;
 constexpr double kLevel = 0.2 * 32767;
 // How far ahead of the clock the stream is written, and the step the thread wakes in:
 // a tone is heard within the lead plus a step of the port write that starts it.
-constexpr int64_t kLeadNs = 12'000'000;
+constexpr int64_t kLeadNs = int64_t{kSoundLeadMs} * 1'000'000;
 constexpr int64_t kStepNs = 4'000'000;
 // Silence written after a tone before the stream is drained, so that a tone that follows
 // soon (a beep's two halves) needs no new start.

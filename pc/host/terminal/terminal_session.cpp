@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "screen_look.h"
 #include "screen_text.h"
 
 namespace pc {
@@ -409,8 +410,8 @@ void TerminalSession::Size(int& rows, int& cols) const {
     rows = ws.ws_row;
     cols = ws.ws_col;
   } else {
-    rows = 25;
-    cols = 80;
+    rows = kScreenRows;
+    cols = kScreenMaxCols;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "machine.h"  // RunResult
+#include "screen_look.h"
 #include "web_keys.h"
 
 // The page's side (web/page.js, which hands itself to the module as Module.orxPage) is
@@ -38,8 +39,10 @@ EM_JS(int, orx_js_take_key, (char* code, char* key, int size), {
 // program's stack unwinds meanwhile.
 EM_ASYNC_JS(void, orx_js_sleep, (double wait_ms), { await Module.orxPage.sleep(wait_ms); });
 EM_JS(void, orx_js_screen,
-      (const uint16_t* cells, int cursor_row, int cursor_col, int cursor_type, int mono, int now), {
-        Module.orxPage.screen(HEAPU16.subarray(cells >> 1, (cells >> 1) + 2000), cursor_row,
+      (const uint16_t* cells, int count, int cursor_row, int cursor_col, int cursor_type, int mono,
+       int now),
+      {
+        Module.orxPage.screen(HEAPU16.subarray(cells >> 1, (cells >> 1) + count), cursor_row,
                               cursor_col, cursor_type, mono, now);
       });
 EM_JS(void, orx_js_tone, (double frequency_hz), { Module.orxPage.tone(frequency_hz); });
@@ -137,7 +140,8 @@ void WebHost::PostScreen(MachinePort& machine, bool now) {
   }
   // A cursor off the screen or in a graphics mode is not shown.
   const bool shown = ScreenCursorLook(posted_) != CursorLook::kHidden;
-  orx_js_screen(posted_.cells.data(), posted_.cursor_row, posted_.cursor_col,
+  static_assert(std::tuple_size_v<decltype(posted_.cells)> == kScreenCells);
+  orx_js_screen(posted_.cells.data(), kScreenCells, posted_.cursor_row, posted_.cursor_col,
                 shown ? posted_.cursor_type : 0x2000, posted_.mono() ? 1 : 0, now ? 1 : 0);
 }
 
