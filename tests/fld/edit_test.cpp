@@ -1,9 +1,11 @@
 // Editing a field with its key loop: the edge cases as a table, then the clear and restore
 // keys, the key hook, the check, and a form-like scenario driven by key words.
+#include <string>
 #include <vector>
 
 #include "fld_fixture.h"
 #include "pc_keys.h"
+#include "str.h"
 #include "vid.h"
 
 namespace {
@@ -126,6 +128,45 @@ TEST_F(FldTest, EditCases) {
     ASSERT_EQ(KbHit(), 0) << "keys left over";
     FldDestroy(f);
     VidClear();  // the next case's screen shows only what its own field drew
+  }
+}
+
+// In insert mode a field that is full, or full as far as the window shows it, pushes a
+// character out or refuses one, from wherever the cursor starts: the text never grows past
+// the field's capacity, not by a byte.
+TEST_F(FldTest, InsertModeNeverWritesPastTheCapacity) {
+  const struct {
+    const char* what;
+    int16_t col, width;
+    const char* text;
+    uint16_t flags;
+  } cases[] = {
+      {"full, pushing out", 0, 4, "abcd", FldAutoExit},
+      {"full, refusing", 0, 4, "abcd", 0},
+      {"one short", 0, 4, "abc", FldAutoExit},
+      {"cut by the window's edge, full", 17, 5, "abcde", FldAutoExit},
+      {"cut by the window's edge, with room", 17, 5, "ab", 0},
+      {"variable, up to the window's edge", 2, -1, "abcdefghijklmnop", 0},
+  };
+  SetInsertLock(true);
+  for (const auto& c : cases) {
+    for (int16_t start = 0; start <= 6; ++start) {
+      SCOPED_TRACE(std::string(c.what) + ", from " + std::to_string(start));
+      Field* f = FldCreate(0, c.col, c.width, c.text, c.flags);
+      {
+        const GuardedText guard(f);
+        for (const char k : std::string("xyz")) host.Key(Word(static_cast<uint16_t>(k)));
+        host.Key(kEsc);
+        do {
+          FldEdit(f, start);
+          ASSERT_TRUE(guard.Intact());
+          ASSERT_LE(f->length, static_cast<int16_t>(f->capacity));
+          ASSERT_EQ(f->length, static_cast<int16_t>(StrLen(f->text)));
+        } while (KbHit() != 0);
+      }
+      FldDestroy(f);
+      VidClear();
+    }
   }
 }
 

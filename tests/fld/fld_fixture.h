@@ -2,10 +2,13 @@
 // columns at screen row 5, column 10, for fields to be shown and edited in.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 #include "attr.h"
@@ -59,6 +62,40 @@ inline void SetInsertLock(bool on) {
   constexpr auto kLock = static_cast<uint8_t>(KbInsertLock);
   bus::Poke8(kBda, pc::bda::kShiftFlags, static_cast<uint8_t>(on ? flags | kLock : flags & ~kLock));
 }
+
+// The field's text moved into a buffer of exactly capacity + 1 bytes inside a guard area,
+// so that an edit writing past the capacity shows; the field gets its own buffer back, with
+// the text, when the guard goes.
+class GuardedText {
+ public:
+  explicit GuardedText(Field* f) : field_(f), own_(f->text) {
+    area_.fill(kFill);
+    if (Size() > kMost) throw std::length_error("a field wider than the guard area");
+    std::memcpy(area_.data() + kGuard, own_, Size());
+    f->text = area_.data() + kGuard;
+  }
+  ~GuardedText() {
+    std::memcpy(own_, field_->text, Size());
+    field_->text = own_;
+  }
+  GuardedText(const GuardedText&) = delete;
+  GuardedText& operator=(const GuardedText&) = delete;
+
+  bool Intact() const {
+    for (size_t i = 0; i < area_.size(); ++i) {
+      if ((i < kGuard || i >= kGuard + Size()) && area_[i] != kFill) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kGuard = 16, kMost = 128;
+  static constexpr char kFill = '\x7E';
+  size_t Size() const { return size_t{field_->capacity} + 1; }
+  Field* field_;
+  char* own_;
+  std::array<char, kMost + 2 * kGuard> area_;
+};
 
 class FldTest : public MachineTest {
  protected:

@@ -1,5 +1,6 @@
 // Randomised edits of fields of every shape: whatever the keys, the text stays within its
-// buffer, the length matches it, and nothing is drawn outside the field's cells.
+// buffer, not a byte past it, the length matches it, and nothing is drawn outside the field's
+// cells.
 #include <random>
 #include <vector>
 
@@ -45,13 +46,17 @@ TEST_F(FldTest, RandomEditsKeepTheTextAndTheScreenInBounds) {
     for (int i = 0; i < keys; ++i)
       host.Key(pool[static_cast<size_t>(pick(static_cast<int>(pool.size())))]);
     host.Key(kw::kEsc);  // always ends an edit
-    do {
-      FldEdit(f, static_cast<int16_t>(pick(32) - 1));
-      ASSERT_LE(f->length, f->capacity);
-      ASSERT_EQ(f->length, static_cast<int16_t>(StrLen(f->text)));
-      ASSERT_GE(f->cursor, 0);
-      ASSERT_LE(f->cursor, f->capacity);
-    } while (KbHit() != 0);
+    {
+      const GuardedText guard(f);
+      do {
+        FldEdit(f, static_cast<int16_t>(pick(32) - 1));
+        ASSERT_TRUE(guard.Intact());
+        ASSERT_LE(f->length, f->capacity);
+        ASSERT_EQ(f->length, static_cast<int16_t>(StrLen(f->text)));
+        ASSERT_GE(f->cursor, 0);
+        ASSERT_LE(f->cursor, f->capacity);
+      } while (KbHit() != 0);
+    }
     ASSERT_EQ(host.Row(kWinRow), blank);
     ASSERT_EQ(host.Row(kWinRow + 2), blank);
     ASSERT_EQ(host.Row(kWinRow + 1).substr(kWinCol + kWinWidth), blank.substr(kWinCol + kWinWidth));

@@ -4,58 +4,45 @@
 #include <cstring>
 #include <string>
 
+#include "guarded.h"
 #include "str.h"
 
 namespace {
 
-// A buffer with a guard behind `size` bytes, so a bounded edit that writes past its size
-// shows.
-struct Guarded {
-  char bytes[64];
-  explicit Guarded(const char* text) {
-    std::memset(bytes, '#', sizeof bytes);
-    std::strcpy(bytes, text);
-  }
-  bool IntactFrom(size_t n) const {
-    for (size_t i = n; i < sizeof bytes; ++i) {
-      if (bytes[i] != '#') return false;
-    }
-    return true;
-  }
-};
-
-TEST(EditTest, BoundedEditsCutAndNeverWritePastTheSize) {
-  {
-    Guarded dst("");
-    EXPECT_STREQ(StrCpyN(dst.bytes, "abcdef", 4), "abc");
-    EXPECT_TRUE(dst.IntactFrom(4));
-  }
-  {
-    Guarded s("12345");
-    EXPECT_STREQ(StrPrependN(s.bytes, '-', 6), "-1234");
-    EXPECT_TRUE(s.IntactFrom(6));
-  }
-  {
-    Guarded s("12");
-    EXPECT_STREQ(StrPrependN(s.bytes, '-', 6), "-12");
-    Guarded t("12");
-    EXPECT_STREQ(StrPrependN(t.bytes, '-', 1), "12");
-  }
-  {
-    Guarded dst("world#####");
-    dst.bytes[5] = 0;
-    EXPECT_STREQ(StrInsertN(dst.bytes, "hello ", 9), "hello wo");
-    EXPECT_TRUE(dst.IntactFrom(11));
-  }
-  {
-    Guarded dst("world");
-    EXPECT_STREQ(StrInsertN(dst.bytes, "a long prefix", 5), "a lo");
-    EXPECT_TRUE(dst.IntactFrom(6));
-  }
-  {
-    Guarded dst("world");
-    EXPECT_STREQ(StrInsertN(dst.bytes, "", 9), "world");
-    EXPECT_STREQ(StrInsertN(dst.bytes, "x", 1), "world");
+// The bounded edits on a buffer of exactly their size: what they leave, and never a byte
+// written outside the size, however the text falls against the bound. (The format engines
+// run every row of their own tables so.)
+TEST(EditTest, BoundedOperationsCutAndNeverWritePastTheSize) {
+  struct Row {
+    const char* what;
+    uint16_t size;
+    const char* initial;
+    BoundedOp op;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"StrCpyN cuts", 4, "", [](char* b, uint16_t n) { StrCpyN(b, "abcdef", n); }, "abc"},
+      {"StrCpyN fits", 7, "", [](char* b, uint16_t n) { StrCpyN(b, "abcdef", n); }, "abcdef"},
+      {"StrCpyN size 1", 1, "", [](char* b, uint16_t n) { StrCpyN(b, "abc", n); }, ""},
+      {"StrPrependN full", 6, "12345", [](char* b, uint16_t n) { StrPrependN(b, '-', n); },
+       "-1234"},
+      {"StrPrependN with room", 6, "12", [](char* b, uint16_t n) { StrPrependN(b, '-', n); },
+       "-12"},
+      {"StrPrependN one short", 6, "1234", [](char* b, uint16_t n) { StrPrependN(b, '-', n); },
+       "-1234"},
+      {"StrPrependN size 1", 1, "", [](char* b, uint16_t n) { StrPrependN(b, '-', n); }, ""},
+      {"StrInsertN cuts the tail", 9, "world",
+       [](char* b, uint16_t n) { StrInsertN(b, "hello ", n); }, "hello wo"},
+      {"StrInsertN cuts the insert", 5, "worl",
+       [](char* b, uint16_t n) { StrInsertN(b, "a long prefix", n); }, "a lo"},
+      {"StrInsertN exactly full", 9, "wor", [](char* b, uint16_t n) { StrInsertN(b, "hello", n); },
+       "hellowor"},
+      {"StrInsertN nothing", 9, "world", [](char* b, uint16_t n) { StrInsertN(b, "", n); },
+       "world"},
+      {"StrInsertN size 1", 1, "", [](char* b, uint16_t n) { StrInsertN(b, "x", n); }, ""},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(InBounds(row.what, row.size, row.initial, row.op), row.want) << row.what;
   }
 }
 

@@ -108,6 +108,11 @@ TEST_F(StrFmtConversions, TheBoundCutsLiteralsAndFields) {
       {"field fills the rest", Fmt(4, "%s", "abcdef"), "abc"},
       {"padding cut", Fmt(4, "%-8d", S{1}), "1  "},
       {"exactly full", Fmt(4, "a%db", S{1}), "a1b"},
+      {"a sign and a field that fill the room", Fmt(6, "%+5d", S{12345}), "+1234"},
+      {"a sign and a number that fill the room", Fmt(6, "%+d", S{12345}), "+1234"},
+      {"a sign with no room for the number", Fmt(2, "%+d", S{5}), "+"},
+      {"a 32-bit field padded past the room", Fmt(6, "%-9ld", int32_t{-70000}), "-7000"},
+      {"centred in what room is left", Fmt(6, "%|7c", 'x'), "  x  "},
   });
   // Sizes beyond the signed 16-bit range count as 32768.
   std::string big(40000, '\x7E');

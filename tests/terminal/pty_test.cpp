@@ -245,12 +245,15 @@ TEST(Pty, TerminalTypesWithoutAUsableEntry) {
     const char* name;
     const char* term;  // NAME=value, or NAME alone to unset it
     bool stdin_terminal;
-    int status;       // the exit status
-    bool drawn;       // the picture reached the terminal
-    const char* err;  // standard error
+    int status;                    // the exit status
+    bool drawn;                    // the picture reached the terminal
+    const char* err;               // standard error
+    const char* locale = nullptr;  // in place of C.UTF-8
   } cases[] = {
       {"unset", "TERM", true, 3, true,
        "orrerix: TERM is not set; the screen was drawn for a plain ANSI terminal\n"},
+      {"unset, C locale", "TERM", true, 3, true,
+       "orrerix: TERM is not set; the screen was drawn for a plain ANSI terminal\n", "LC_ALL=C"},
       {"unknown", "TERM=no-such-terminal", false, 3, true,
        "orrerix: TERM=no-such-terminal is unknown to terminfo; the screen was drawn for a "
        "plain ANSI terminal\n"},
@@ -262,12 +265,16 @@ TEST(Pty, TerminalTypesWithoutAUsableEntry) {
     SCOPED_TRACE(c.name);
     int err[2];
     ASSERT_EQ(pipe(err), 0);
-    PtyProgram p({c.term}, -1, err[1], c.stdin_terminal);
+    std::vector<std::string> env = {c.term};
+    if (c.locale != nullptr) env.emplace_back(c.locale);
+    PtyProgram p(env, -1, err[1], c.stdin_terminal);
     close(err[1]);
     if (c.drawn) {
       ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
       EXPECT_NE(p.out().find("\x1B[1;1H"), std::string::npos);
       EXPECT_EQ(p.out().find("\x1B[?1049h"), std::string::npos) << "no alternate screen";
+      // Without UTF-8 the frames are drawn in the line-drawing set, designated as G0.
+      EXPECT_EQ(p.out().find("\x1B(0") != std::string::npos, c.locale != nullptr);
       p.Type("q");
     }
     const int status = p.WaitExit();

@@ -35,7 +35,8 @@ void Put(ScreenState& s, int row, int col, std::string_view text, uint8_t attr) 
 
 struct Writer {
   explicit Writer(bool utf8 = true, Palette palette = Palette::kColour16, int colours = 16)
-      : caps(FakeCaps(utf8, colours)), writer(caps, palette) {}
+      : Writer(FakeCaps(utf8, colours), palette) {}
+  Writer(TermCaps given, Palette palette) : caps(std::move(given)), writer(caps, palette) {}
 
   std::string Frame(const ScreenState& s) {
     std::string out;
@@ -243,6 +244,29 @@ TEST(ScreenWriter, NeverWritesTheLastCellWhereThatScrolls) {
   EXPECT_EQ(w.Frame(s), "\x1B[25;79HA");
   w.writer.SetTerminalSize(30, 100);  // the last cell is elsewhere now
   EXPECT_NE(w.Frame(s).find("AB"), std::string::npos);
+}
+
+// The built-in description, for a terminal whose TERM is unset or unknown: in the C locale
+// the boxes are drawn in the line-drawing set designated as G0, the set a VT100 and the PC's
+// ANSI terminals both take; and the last cell, where writing scrolls such a terminal, is put
+// in by inserting the cell before it.
+TEST(ScreenWriter, BuiltInAnsiTerminalDrawsBoxesInG0AndNeverWritesTheLastCell) {
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "C locale");
+    Writer w(pc::BuiltInTermCaps(utf8), Palette::kColour8);
+    w.Frame(BlankScreen());
+    ScreenState s = BlankScreen();
+    Put(s, 0, 0, "\xDA\xC4\xBF", 0x07);
+    Put(s, 24, 78, "AB", 0x07);
+    const std::string out = w.Frame(s);
+    const std::string boxes = utf8 ? "\x1B[1;1H┌─┐" : "\x1B[1;1H\x1B(0lqk";
+    EXPECT_EQ(out.substr(0, boxes.size()), boxes);
+    // B goes into the cell before the last, then A is inserted ahead of it, which pushes
+    // it into the last cell: the terminal never writes there itself.
+    const std::string last = "\x1B[25;79HB\x1B[25;79H\x1B[@A";
+    EXPECT_NE(out.find(last), std::string::npos) << ::testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1B[25;80H"), std::string::npos) << ::testing::PrintToString(out);
+  }
 }
 
 TEST(ScreenWriter, SmallTerminalShowsTheNoticeOnceThenRepaintsWhenItGrows) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fmt_fixture.h"
+#include "guarded.h"
 #include "tm.h"
 #include "tm_format.h"
 
@@ -76,8 +77,24 @@ TEST_F(TmFormatTest, TheEngineAppliesWidthJustificationAndBound) {
       {"%q%%%L%", t, "%q%%%L%"},  // no conversion here is the engine's own
       {"%p %05d", t, "AM 00005"},
   });
-  char small[6];
-  EXPECT_STREQ(TmFormatN(small, sizeof small, "%w %m", t), "Monda");
+  // Cut to the bound, on a buffer of exactly the size given.
+  const struct {
+    uint16_t size;
+    const char* format;
+    const char* want;
+  } bounded[] = {
+      {6, "%w %m", "Monda"},
+      {4, "%-8m", "Mar"},
+      {5, "%|9w", "Mond"},
+      {9, "%02t:%02i:%02s", "09:05:03"},
+      {8, "%02t:%02i:%02s", "09:05:3"},
+      {2, "%p", "A"},
+  };
+  for (const auto& b : bounded) {
+    EXPECT_EQ(InBounds(b.format, b.size, "",
+                       [&](char* buf, uint16_t n) { TmFormatN(buf, n, b.format, t); }),
+              b.want);
+  }
 }
 
 // TmFormat takes the engine's own bound, far past what TmFormatN here is given, and
