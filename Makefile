@@ -123,7 +123,7 @@ accuracy: deps
 	./build/tools/accuracy/orrerix_accuracy docs/accuracy.md docs/accuracy.svg
 
 # The web edition: the same program, library and machine in WebAssembly on the page's host.
-web: PACKAGES += emscripten binaryen nodejs console-setup-linux
+web: PACKAGES += emscripten binaryen nodejs console-setup-linux brotli zlib1g-dev
 web: deps
 	$(WEB_ENV) cmake --preset web $(CMAKE_FLAGS) >/dev/null
 	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
@@ -140,7 +140,8 @@ tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund --ignore-scripts
 
 web-test: web build tests/web/node_modules/.package-lock.json
-	node --test-reporter=spec tests/web/browser_test.mjs
+	node --test --test-reporter=spec tests/web/browser_test.mjs tests/web/server_test.mjs \
+	  tests/web/hosting_test.mjs
 
 web-bench: web tests/web/node_modules/.package-lock.json
 	node tests/web/web_figures.mjs

@@ -396,17 +396,112 @@
     outputGain: () => (audio ? audio.master.gain.value : null),
   };
 
-  // The module and the font load while the page builds its form and key bar.
-  const fontReady = fetch('cp437-8x16.bin')
-    .then((response) => response.arrayBuffer())
-    .then((bytes) => {
-      font = new Uint8Array(bytes);
+  // Loading: the loader (orrerix.js, by the page's script element), the module it starts
+  // and the font, each of which can fail on its own. The page says in a sentence which one
+  // did and what to do; a load long enough to notice says that it is loading.
+  const kLoadingNoteMs = 300;
+  const kFontBytes = 256 * kCellH;
+  const kCopyHint = 'Reload the page; if it fails again, the server lacks the file: copy the ' +
+                    'build\'s whole folder (build-web/web) to it.';
+
+  // A sentence under the screen; `code` parts are shown as commands.
+  function loadNote(parts, failed) {
+    let note = document.getElementById('load-note');
+    if (!note) {
+      note = document.createElement('p');
+      note.id = 'load-note';
+      canvas.after(note);
+    }
+    note.setAttribute('role', failed ? 'alert' : 'status');
+    note.replaceChildren(...parts.map((part) => {
+      if (typeof part === 'string') return part;
+      const code = document.createElement('code');
+      code.textContent = part.code;
+      return code;
+    }));
+  }
+
+  // A file of the page; rejects with the sentence that says what failed.
+  async function fetchFile(name, what) {
+    let response;
+    try {
+      response = await fetch(name, { credentials: 'same-origin' });
+    } catch {
+      throw new Error(`${what} (${name}) could not be fetched: the server did not answer. ` +
+                      'Check the connection and reload the page.');
+    }
+    if (!response.ok) {
+      throw new Error(`${what} (${name}) did not load: the server answered ` +
+                      `${`${response.status} ${response.statusText}`.trim()}. ${kCopyHint}`);
+    }
+    return response;
+  }
+
+  // The module's bytes, compiled as they stream in where the server names their type, else
+  // whole.
+  async function instantiate(imports) {
+    const response = await fetchFile('orrerix.wasm', 'The program\'s module');
+    const copy = response.clone();
+    try {
+      return await WebAssembly.instantiateStreaming(response, imports);
+    } catch {
+      try {
+        return await WebAssembly.instantiate(await copy.arrayBuffer(), imports);
+      } catch (error) {
+        throw new Error(`The program's module (orrerix.wasm) is damaged or not one this ` +
+                        `browser runs (${error.message}). ${kCopyHint}`);
+      }
+    }
+  }
+
+  // The started module, once the font is in too; rejects with a sentence.
+  function load() {
+    if (location.protocol === 'file:') {
+      return Promise.reject([
+        'This page was opened from a file, and a browser starts its program only from a web ',
+        'server. Serve its folder over HTTP: in the folder, run ', { code: 'python3 -m http.server' },
+        ' and open ', { code: 'http://localhost:8000/' }, ' (in the source tree: ',
+        { code: 'make web-serve' }, ').',
+      ]);
+    }
+    if (typeof OrrerixModule !== 'function') {
+      return Promise.reject(new Error(`The program's loader (orrerix.js) did not load. ${kCopyHint}`));
+    }
+    const fontReady = fetchFile('cp437-8x16.bin', 'The screen\'s font')
+      .then((response) => response.arrayBuffer())
+      .then((bytes) => {
+        if (bytes.byteLength !== kFontBytes) {
+          throw new Error(`The screen's font (cp437-8x16.bin) is damaged: ${bytes.byteLength} ` +
+                          `bytes instead of ${kFontBytes}. ${kCopyHint}`);
+        }
+        font = new Uint8Array(bytes);
+      });
+    const moduleReady = new Promise((resolve, reject) => {
+      OrrerixModule({
+        orxPage: page,
+        print: () => {},
+        printErr: (text) => console.error(text),
+        instantiateWasm(imports, receive) {
+          instantiate(imports).then(({ instance, module }) => receive(instance, module))
+            .catch(reject);
+          return {};
+        },
+        onAbort: (what) => reject(new Error(`The program's module stopped while starting ` +
+                                            `(${what}). ${kCopyHint}`)),
+      }).then(resolve, reject);
     });
-  const moduleReady = OrrerixModule({
-    orxPage: page,
-    print: () => {},
-    printErr: (text) => console.error(text),
-  });
+    const slow = setTimeout(() => loadNote(['Loading the program\u2026'], false), kLoadingNoteMs);
+    return Promise.all([moduleReady, fontReady]).then(([module]) => {
+      clearTimeout(slow);
+      document.getElementById('load-note')?.remove();
+      return module;
+    }, (error) => {
+      clearTimeout(slow);
+      throw error;
+    });
+  }
+
+  const loaded = load();
 
   const words = setUpForm();
   buildKeyBar();
@@ -415,9 +510,11 @@
   window.addEventListener('keydown', onKeyDown);
   canvas.focus();
 
-  Promise.all([moduleReady, fontReady]).then(([module]) => {
+  loaded.then((module) => {
     page.mainAt = performance.now();
     module.callMain(words);
+  }, (error) => {
+    loadNote(Array.isArray(error) ? error : [error.message ?? String(error)], true);
   }).catch((error) => {
     page.ended(-1, String(error));
   });

@@ -15,16 +15,16 @@ export const siteDir = process.env.ORX_WEB_DIR ?? join(root, 'build-web/web');
 // Chromium as this machine runs it: no GPU, no network of its own, and a fresh profile,
 // which playwright makes for every launch (it passes --user-data-dir itself). The sandbox
 // needs user namespaces that a root process in a container does not get.
-export async function launch() {
+export function chromiumOptions() {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update',
                 '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({
-    executablePath: process.env.ORX_CHROMIUM ?? '/usr/bin/chromium',
-    args,
-    headless: true,
-  });
+  return { executablePath: process.env.ORX_CHROMIUM ?? '/usr/bin/chromium', args, headless: true };
+}
+
+export async function launch() {
+  const browser = await chromium.launch(chromiumOptions());
   const server = await serve(siteDir, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
   return {
@@ -92,18 +92,16 @@ export function text(screen) {
   return lines;
 }
 
-// Waits (generously) until a line of the canvas satisfies `predicate(line, arg)`.
-export async function waitForLine(page, predicate, arg = null, timeout = 20000) {
+// Waits (generously) until a line of the canvas includes `want` and is not `other`. The
+// test is a fixed function, not one made from a string in the page: the page's
+// Content-Security-Policy forbids that.
+export async function waitForLine(page, want, other = null, timeout = 20000) {
   await page.waitForFunction(
-    ([source, value]) => {
-      const test = new Function(`return (${source})`)();
-      return window.orrerix.lines().some((line) => test(line, value));
-    },
-    [predicate.toString(), arg], { timeout });
+    ([needle, not]) => window.orrerix.lines().some((line) => line.includes(needle) && line !== not),
+    [want, other], { timeout });
 }
 
-export const waitForText = (page, needle) =>
-  waitForLine(page, (line, want) => line.includes(want), needle);
+export const waitForText = (page, needle) => waitForLine(page, needle);
 export const waitForNoText = (page, needle) =>
   page.waitForFunction((want) => !window.orrerix.lines().some((line) => line.includes(want)),
                        needle, { timeout: 20000 });

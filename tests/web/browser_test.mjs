@@ -112,7 +112,7 @@ describe('the menu by real key events', () => {
     await b.waitForNoText(page, 'Real Time Clock');
     const first = await lineWith(page, '20:30:');
     // The seconds move on within a generous deadline.
-    await b.waitForLine(page, (line, was) => line.includes('20:30:') && line !== was, first);
+    await b.waitForLine(page, '20:30:', first);
     await page.keyboard.press('Escape');
     await b.waitForText(page, 'Real Time Clock');
     assert.deepEqual(errors, []);
