@@ -7,6 +7,7 @@
 #include "bus.h"
 #include "str.h"
 #include "sy_dos.h"
+#include "sy_trap_check.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ void SyCheckSig(const void* record, uint16_t signature) {
   if (family ? (stored >> 8) != (signature >> 8) : stored != signature) SyLongJmp(SyErrBadSig);
 }
 
-std::jmp_buf& SyTrap() {
+// Never inlined: the trap check finds the save point by this function's frame.
+[[gnu::noinline]] std::jmp_buf& SyTrap() {
   last_error = 0;
   // Allocated before it is linked: if the heap is exhausted, the error goes to the trap
   // that was innermost before.
@@ -40,6 +42,9 @@ std::jmp_buf& SyTrap() {
   record->link = trap_top;
   record->stack = bus::Stack();
   trap_top = record;
+#ifdef ORX_TRAP_CHECK
+  SyTrapCheckArm();
+#endif
   return record->context;
 }
 
@@ -48,11 +53,17 @@ void SyUntrap() {
   TrapRecord* record = trap_top;
   trap_top = record->link;
   SyFree(record);
+#ifdef ORX_TRAP_CHECK
+  SyTrapCheckDisarm();
+#endif
 }
 
 void SyLongJmp(int16_t code) {
   last_error = code;
   if (trap_top != nullptr) {
+#ifdef ORX_TRAP_CHECK
+    SyTrapCheckJump();
+#endif
     std::jmp_buf context;
     std::memcpy(&context, &trap_top->context, sizeof context);
     const bus::FarPtr stack = trap_top->stack;

@@ -1,6 +1,7 @@
 // Signatures, allocation, traps and the untrapped-error path.
 #include <gmock/gmock.h>
 
+#include <string>
 #include <vector>
 
 #include "heap_largest.h"
@@ -123,6 +124,46 @@ TEST_F(SysTest, TrapRestoresTheMachineStackOfItsSavePoint) {
   EXPECT_EQ(code, -9);
   EXPECT_EQ(bus::Stack(), before);
 }
+
+// The trap rule, where the check is built in (the sanitizers' and clang's builds): a jump
+// that would leave an object undestroyed ends the run, one past an object already gone
+// does not.
+#ifdef ORX_TRAP_CHECK
+
+void Keep(const std::string& text) { EXPECT_EQ(text.size(), 40u); }
+
+// Longer than a string's own buffer, so that the string owns memory a jump would leak.
+[[gnu::noinline]] void RaiseHoldingText() {
+  const std::string held(40, 'x');
+  SyCheckSig(nullptr, SySigWindow);
+  Keep(held);
+}
+
+[[gnu::noinline]] void RaiseAfterText() {
+  {
+    const std::string gone(40, 'x');
+    Keep(gone);
+  }
+  SyCheckSig(nullptr, SySigWindow);
+}
+
+TEST_F(SysTest, TrapCheckRefusesAJumpOverAnObjectToDestroy) {
+  EXPECT_EQ(Trapped(RaiseAfterText), SyErrBadSig);
+  EXPECT_EQ(Trapped([] {
+              Trapped(RaiseAfterText);
+              SyLongJmp(-7);
+            }),
+            -7);
+  EXPECT_DEATH(Trapped(RaiseHoldingText), "jumps to its trap over a frame that holds an object");
+}
+
+#else
+
+TEST_F(SysTest, TrapCheckRefusesAJumpOverAnObjectToDestroy) {
+  GTEST_SKIP() << "built without the trap check (ORX_TRAP_CHECK)";
+}
+
+#endif
 
 // The untrapped path ------------------------------------------------------------------
 
