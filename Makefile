@@ -18,6 +18,9 @@
 #   make web-serve               serve it on http://127.0.0.1:8080/ (WEB_PORT)
 #   make web-test                its tests in headless Chromium (also docs/web.png's source)
 #   make web-bench               its figures: page weight, time to panels, idle CPU, keys
+#   make tidy                    clang-tidy (.clang-tidy) over the shipped code
+#   make lint                    the JavaScript (eslint), shell (shellcheck) and Perl
+#                                (perl -c, perlcritic) files
 #
 # Each target first makes sure the Debian packages it needs are installed: as root it
 # installs the missing ones, otherwise it prints the apt-get line to run.
@@ -26,7 +29,7 @@
 # benchmarks' and accuracy tool's.
 PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev
 PACKAGES := $(PROGRAM_PACKAGES) clang libclang-rt-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev tmux faketime ncurses-term liberfa-dev dpkg-dev
+            libbenchmark-dev tmux faketime ncurses-term liberfa-dev dpkg-dev clang-format
 # The machine zone's offset now and its standard meridian's longitude, asked only by `make run`.
 ARGS ?= $(shell sh tools/zone_args.sh)
 FUZZ_SECONDS ?= 60
@@ -40,7 +43,7 @@ WEB_PORT ?= 8080
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run test deb sanitize bench clang fuzz screenshot accuracy clean \
-        web web-serve web-test web-bench web-screenshot
+        web web-serve web-test web-bench web-screenshot tidy lint
 
 all: build
 
@@ -149,6 +152,30 @@ web-bench: web tests/web/node_modules/.package-lock.json
 # The README's picture of the page, from the browser test's screenshot.
 web-screenshot: web-test
 	cp build-web/artifacts/web.png docs/web.png
+
+# clang-tidy over the shipped code (app, astro, base, lib, pc, main; the headers there too),
+# with the clang build's compile commands. Every finding fails, as .clang-tidy says.
+TIDY_DIRS := $(CURDIR)/(app|astro|base|lib|pc|main)/
+tidy: PACKAGES += clang-tidy
+tidy: deps
+	cmake --preset clang $(CMAKE_FLAGS) >/dev/null
+	run-clang-tidy -quiet -p build-clang -j $(JOBS) -header-filter='$(TIDY_DIRS)' '$(TIDY_DIRS)' \
+	  > build-clang/tidy.log 2>&1 || { sed 's/\x1b\[[0-9;]*m//g' build-clang/tidy.log; exit 1; }
+	@echo "clang-tidy: no findings"
+
+# The other languages' files: the JavaScript with the eslint that package.json pins
+# (eslint.config.mjs), the shell scripts with shellcheck, the Perl with perl -c and
+# perlcritic's default severity.
+lint: PACKAGES += shellcheck libperl-critic-perl nodejs
+node_modules/.package-lock.json: package-lock.json
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=npm
+	npm ci --no-audit --no-fund --ignore-scripts
+
+lint: deps node_modules/.package-lock.json
+	./node_modules/.bin/eslint .
+	shellcheck .ci/run $$(git ls-files '*.sh')
+	@for f in $$(git ls-files '*.pl' '*.pm'); do perl -c "$$f" || exit 1; done
+	perlcritic $$(git ls-files '*.pl' '*.pm')
 
 clean:
 	rm -rf build build-sanitize build-clang build-fuzz build-web

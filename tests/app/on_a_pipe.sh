@@ -5,7 +5,9 @@ program=$1
 failed=0
 run() {
   name=$1 keys=$2 words=$3 want_status=$4 want_line=$5
-  # shellcheck disable=SC2086 # the words are split as a shell splits a command line
+  # The keys are printf's escapes, so they are its format; the words are split as a shell
+  # splits a command line.
+  # shellcheck disable=SC2059,SC2086
   out=$(printf "$keys" | "$program" $words)
   status=$?
   if [ "$status" != "$want_status" ]; then

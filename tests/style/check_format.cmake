@@ -1,4 +1,8 @@
-# Fails when a C++ source of the project differs from what clang-format makes of it.
+# Fails when a C++ source of the project differs from what clang-format makes of it, and
+# when there is no clang-format to ask.
+if(NOT CLANG_FORMAT)
+  message(FATAL_ERROR "clang-format is not installed (apt-get install clang-format)")
+endif()
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/app/*.cpp ${ROOT}/app/*.h ${ROOT}/astro/*.cpp ${ROOT}/astro/*.h
   ${ROOT}/base/*.h ${ROOT}/lib/*.cpp ${ROOT}/lib/*.h ${ROOT}/pc/*.cpp ${ROOT}/pc/*.h

@@ -181,10 +181,6 @@ const pixel = (page, x, y) => page.evaluate(([px, py]) => Array.from(
   document.getElementById('screen').getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3)),
   [x, y]);
 
-// The colour adapter's colour i: 0AAh a bit, 55h more for intensity, brown 170,85,0.
-const cga = (i) => (i === 6 ? [0xaa, 0x55, 0] : [4, 2, 1].map(
-  (bit) => (i & bit ? 0xaa : 0) + (i & 8 ? 0x55 : 0)));
-
 describe('the canvas', () => {
   // The monochrome adapter's rules as the terminal host applies them (cell_style_test.cpp):
   // an 'H' in each attribute, [attribute, character's shade, background's, underlined].
@@ -238,6 +234,10 @@ describe('the canvas', () => {
        async () => {
     const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0');
     await b.firstWait(page);
+    // The colour adapter's colours as [r, g, b], from the page's look.js (screen_look.h's,
+    // whose values the terminal's tmux test pins).
+    const colours = await page.evaluate(() => window.orrerixLook.colours);
+    const cga = (i) => colours[i];
     const screen = await b.cells(page);
     const seen = new Set();
     for (let i = 0; i < screen.length; ++i) {

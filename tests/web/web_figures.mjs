@@ -103,13 +103,13 @@ async function idleMenu(session) {
   await page.waitForTimeout(1000); // the start-up tone's wait and the first frames are over
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
-  const before = await page.evaluate(() => ({ ...window.probe, draws: probe.draws.length }));
+  const before = await page.evaluate(() => ({ ...window.probe, draws: window.probe.draws.length }));
   const busy0 = await taskSeconds(cdp);
   const t0 = Date.now();
   await new Promise((done) => setTimeout(done, kIdleSeconds * 1000));
   const busy1 = await taskSeconds(cdp);
   const seconds = (Date.now() - t0) / 1000;
-  const after = await page.evaluate(() => ({ ...window.probe, draws: probe.draws.length }));
+  const after = await page.evaluate(() => ({ ...window.probe, draws: window.probe.draws.length }));
   await context.close();
   return {
     busy: (busy1 - busy0) / seconds,

@@ -115,7 +115,7 @@ uint16_t CtrlWord(uint8_t ch) {
 uint8_t Shifted(uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 0x20);
   for (size_t i = 0; i + 1 < sizeof kUnshifted; ++i) {
-    if (kUnshifted[i] == ch) return static_cast<uint8_t>(kShifted[i]);
+    if (static_cast<uint8_t>(kUnshifted[i]) == ch) return static_cast<uint8_t>(kShifted[i]);
   }
   return ch;
 }

@@ -75,8 +75,8 @@ void ScreenWriter::SetPen(CellStyle want, std::string& out) {
   if (want.blink && !pen_.blink) out += caps_.blink;
   if (want.underline && !pen_.underline) out += caps_.underline;
   if (want.reverse && !pen_.reverse) out += caps_.reverse;
-  if (want.fg >= 0 && want.fg != pen_.fg) out += fg_[static_cast<size_t>(want.fg)];
-  if (want.bg >= 0 && want.bg != pen_.bg) out += bg_[static_cast<size_t>(want.bg)];
+  if (want.fg >= 0 && want.fg != pen_.fg) out += fg_[static_cast<uint8_t>(want.fg)];
+  if (want.bg >= 0 && want.bg != pen_.bg) out += bg_[static_cast<uint8_t>(want.bg)];
   pen_ = want;
 }
 
@@ -95,7 +95,7 @@ void ScreenWriter::PutGlyph(uint8_t code, bool hidden, std::string& out) {
   } else {
     const cp437::Glyph& glyph = cp437::kTable[code];
     const char line =
-        glyph.line != 0 && !ascii_ ? caps_.line_chars[static_cast<size_t>(glyph.line)] : 0;
+        glyph.line != 0 && !ascii_ ? caps_.line_chars[static_cast<uint8_t>(glyph.line)] : '\0';
     if (line != 0) {
       SetLineMode(Mode::kOn, out);
       out += line;

@@ -22,6 +22,7 @@ namespace {
 // pointer for an absent one and (char*)-1 for a name that is not a string capability).
 const char* Get(const char* name) {
   const char* s = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's own marker, compared, never read.
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;
   return s;
 }
