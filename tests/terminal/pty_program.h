@@ -1,5 +1,6 @@
-// The pattern program on a pseudo-terminal of 80 x 25 that is its controlling terminal: the
-// test is the terminal, reads every byte the program sends and answers its questions.
+// A program (the pattern program unless named) on a pseudo-terminal of 80 x 25 that is its
+// controlling terminal: the test is the terminal, reads every byte the program sends and
+// answers its questions.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +12,15 @@
 
 class PtyProgram {
  public:
+  // A standard stream of the program: one of these, or a descriptor of the test's.
+  static constexpr int kNull = -1, kTerminal = -2;
+  struct Streams {
+    int in = kNull, out = kNull, err = kNull;
+  };
+
+  // Starts `program` with `args` on the terminal, the environment as below.
+  PtyProgram(const std::string& program, const std::vector<std::string>& args,
+             const std::vector<std::string>& env, Streams streams);
   // Starts the program with LC_ALL=C.UTF-8, TERM=xterm-256color and then `env` (NAME=value
   // each, or a NAME alone to remove it) in its environment; standard output goes to
   // `out_fd`, standard error to `err_fd`, /dev/null when -1; standard input is /dev/null, or
