@@ -56,7 +56,7 @@ TEST(Readme, TheExamplesTypedInATerminalPrintWhatTheReadmeShows) {
   const std::string bin = pane.dir() + "/bin";
   std::filesystem::create_directory(bin);
   std::filesystem::create_symlink(ORX_PROGRAM, bin + "/orrerix");
-  pane.Type("exec env PATH=" + bin + ":\"$PATH\" PS1='$ ' bash --norc --noprofile -i\n");
+  pane.Type("exec env PATH=" + bin + ":\"$PATH\" PS1='$ ' HISTFILE= bash --norc --noprofile -i\n");
   pane.Type("echo \"bash${BASH_VERSION:+ is here}\"\n");
   ASSERT_TRUE(pane.WaitForText("bash is here")) << pane.last();
 
