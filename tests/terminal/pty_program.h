@@ -18,14 +18,14 @@ class PtyProgram {
     int in = kNull, out = kNull, err = kNull;
   };
 
-  // Starts `program` with `args` on the terminal, the environment as below.
+  // Starts `program` with `args`, LC_ALL=C.UTF-8, TERM=xterm-256color and then `env`
+  // (NAME=value each, or a NAME alone to remove it) in its environment, and its standard
+  // streams as `streams` says. The cursor position report is answered for a terminal that
+  // draws box characters narrow.
   PtyProgram(const std::string& program, const std::vector<std::string>& args,
              const std::vector<std::string>& env, Streams streams);
-  // Starts the program with LC_ALL=C.UTF-8, TERM=xterm-256color and then `env` (NAME=value
-  // each, or a NAME alone to remove it) in its environment; standard output goes to
-  // `out_fd`, standard error to `err_fd`, /dev/null when -1; standard input is /dev/null, or
-  // the terminal with `stdin_terminal`. The cursor position report is answered for a
-  // terminal that draws box characters narrow.
+  // The pattern program so: standard output goes to `out_fd`, standard error to `err_fd`,
+  // /dev/null when -1; standard input is /dev/null, or the terminal with `stdin_terminal`.
   explicit PtyProgram(const std::vector<std::string>& env, int out_fd = -1, int err_fd = -1,
                       bool stdin_terminal = false);
   ~PtyProgram();
