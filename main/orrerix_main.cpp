@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "app.h"
 #include "launch.h"
 #include "orrerix.h"
 #include "sy_dos.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(std::vector<std::string>(argv + 1, argv + argc),
-                        [] { SyStart(OrrerixMain); });
+  return pc::RunProgram(
+      std::vector<std::string>(argv + 1, argv + argc), [] { SyStart(OrrerixMain); },
+      kArgumentErrorStatus);
 }

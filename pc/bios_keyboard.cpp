@@ -25,6 +25,7 @@ BiosKeyboard::BiosKeyboard(Machine& machine) : machine_(machine) {
     switch (bus::Hi(cpu.r.ax)) {
       case 0x00:  // read a key, waiting for one
         WaitForKey();
+        machine_.host().KeySeen(machine_.port(), true);
         cpu.r.ax = *Pop();
         break;
       case 0x01: {  // is a key waiting? zero flag set when none
@@ -35,6 +36,7 @@ BiosKeyboard::BiosKeyboard(Machine& machine) : machine_(machine) {
         if (key) {
           cpu.r.ax = *key;
           machine_.InputArrived();
+          machine_.host().KeySeen(machine_.port(), false);
         }
         break;
       }

@@ -38,7 +38,10 @@ bool Dos::Ready() {
 bool Dos::StdinReady() {
   if (!Ready()) machine_.IdlePoll();  // input may come while the machine sleeps
   const bool ready = Ready();
-  if (ready) machine_.InputArrived();
+  if (ready) {
+    machine_.InputArrived();
+    machine_.host().KeySeen(machine_.port(), false);
+  }
   return ready;
 }
 
@@ -48,6 +51,7 @@ uint8_t Dos::ReadStdin() {
     const int byte = host.StdinRead();
     if (byte >= 0) {
       past_end_ = false;
+      host.KeySeen(machine_.port(), true);
       machine_.InputArrived();
       return static_cast<uint8_t>(byte);
     }
@@ -64,6 +68,7 @@ uint8_t Dos::ReadStdin() {
   }
   BiosKeyboard& keyboard = machine_.keyboard();
   keyboard.WaitForKey();
+  host.KeySeen(machine_.port(), true);
   const uint16_t key = *keyboard.Pop();
   // An extended key reaches a DOS program as two characters: 0, then the scan code.
   if (bus::Lo(key) == 0) pending_scan_ = bus::Hi(key);

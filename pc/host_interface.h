@@ -63,6 +63,11 @@ class Host {
   virtual bool StdinReady() = 0;  // a byte can be read without blocking
   virtual int StdinRead() = 0;    // the next byte, or -1 at the end of the input
 
+  // The program has seen a key or a byte of standard input: found it waiting, or `taken`
+  // it. A host that prints the screen at the end keeps the one the program showed when it
+  // first saw the key, the screen that waited for it.
+  virtual void KeySeen(MachinePort& /*machine*/, bool /*taken*/) {}
+
   // Video memory or the cursor may have changed. `now`: the program is about to wait for a
   // key, so the screen should be brought up to date at once rather than at the next frame.
   virtual void ScreenUpdate(MachinePort& machine, bool now) = 0;

@@ -116,6 +116,11 @@ TEST_F(Program, ErrorScreenLeavesOnAKeyWithTheTerminalRestored) {
   pane->Type("x");
   EXPECT_EQ(Status(), 2);
   ExpectTerminalRestored();
+  // Its text is left on standard error, above the shell's next line, once the alternate
+  // screen is gone.
+  const std::string history = pane->Capture(false, true);
+  const size_t usage = history.find("│ Syntax: ORRERIX [gmt offset] [longitude] [bios]");
+  EXPECT_TRUE(usage != std::string::npos && usage < history.find("status=2")) << history;
 }
 
 }  // namespace

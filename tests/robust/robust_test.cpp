@@ -105,11 +105,24 @@ class Robust : public ::testing::Test {
     return status;
   }
 
-  void ExpectCleanEnd(int status) {
+  // Standard error holds nothing, where the sanitizers would report; after an error screen
+  // (`screen`, a line of it), that screen's text and nothing else.
+  void ExpectCleanEnd(int status, const char* screen = nullptr) {
     EXPECT_EQ(ShellStatus(), status);
     EXPECT_EQ(ReadFile(pane->dir() + "/after"), ReadFile(pane->dir() + "/before"));
     EXPECT_EQ(pane->Display("#{alternate_on},#{cursor_flag}"), "0,1");
-    EXPECT_EQ(ReadFile(pane->dir() + "/err"), "") << "standard error";
+    const std::string err = ReadFile(pane->dir() + "/err");
+    if (screen == nullptr) {
+      EXPECT_EQ(err, "") << "standard error";
+      return;
+    }
+    EXPECT_NE(err.find(screen), std::string::npos) << err;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.empty() || line.rfind("┌", 0) == 0 || line.rfind("│", 0) == 0 ||
+                  line.rfind("└", 0) == 0)
+          << "not a row of the screen: " << line;
+    }
   }
 
   std::unique_ptr<TmuxPane> pane;
@@ -287,7 +300,7 @@ TEST_P(HostileCommandLine, GivesTheStartUpRulesScreenAndItsStatusAfterAKey) {
   ASSERT_TRUE(pane->WaitForText("Press any key to exit")) << pane->last();
   pane->Type("k");
   ASSERT_TRUE(Eventually([&] { return !Alive(); })) << pane->last();
-  ExpectCleanEnd(2);
+  ExpectCleanEnd(2, GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileCommandLine, ::testing::ValuesIn(HostileCommandLines()),

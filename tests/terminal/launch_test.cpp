@@ -79,8 +79,9 @@ TEST(Launch, WithoutTerminalTheFinalScreenIsPrinted) {
 }
 
 // A program that clears its screen on the way out leaves the screen it showed when it last
-// noticed a key: a byte of input it asked about or read. A screen left standing is printed
-// as it is, so that a message written on the way out stays.
+// noticed a key: a byte of input it asked about or read, but never the cleared screen
+// itself. A screen left standing is printed as it is, so that a message written on the way
+// out stays.
 TEST(Launch, WithoutTerminalAScreenClearedAtTheEndGivesTheScreenOfTheLastKey) {
   const struct {
     const char* name;
@@ -110,6 +111,15 @@ TEST(Launch, WithoutTerminalAScreenClearedAtTheEndGivesTheScreenOfTheLastKey) {
          Exit(2);
        },
        "press any key\n"},
+      {"a key seen on the cleared screen", "ab",
+       [] {
+         Write(0, 0, "waited");
+         Dos(0x07);
+         Clear();
+         Dos(0x0B);  // the exit's flush, say, comes upon a key typed ahead
+         Exit(0);
+       },
+       "waited\n"},
       {"a message left on the way out", "k",
        [] {
          Write(0, 0, "waited");

@@ -23,7 +23,13 @@ size_t Count(const std::string& text, const std::string& what) {
 }  // namespace
 
 PtyProgram::PtyProgram(const std::vector<std::string>& env, int out_fd, int err_fd,
-                       bool stdin_terminal) {
+                       bool stdin_terminal)
+    : PtyProgram(ORX_TERM_PATTERN, {}, env,
+                 {stdin_terminal ? kTerminal : kNull, out_fd < 0 ? kNull : out_fd,
+                  err_fd < 0 ? kNull : err_fd}) {}
+
+PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, Streams streams) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -44,9 +50,10 @@ PtyProgram::PtyProgram(const std::vector<std::string>& env, int out_fd, int err_
     const int slave = open(slave_name.c_str(), O_RDWR);
     ioctl(slave, TIOCSCTTY, 0);
     const int null = open("/dev/null", O_RDWR);
-    dup2(stdin_terminal ? slave : null, STDIN_FILENO);
-    dup2(out_fd >= 0 ? out_fd : null, STDOUT_FILENO);
-    dup2(err_fd >= 0 ? err_fd : null, STDERR_FILENO);
+    const auto stream = [&](int fd) { return fd == kTerminal ? slave : fd == kNull ? null : fd; };
+    dup2(stream(streams.in), STDIN_FILENO);
+    dup2(stream(streams.out), STDOUT_FILENO);
+    dup2(stream(streams.err), STDERR_FILENO);
     for (std::string& v : vars) {
       if (v.find('=') == std::string::npos) {
         unsetenv(v.c_str());
@@ -54,7 +61,10 @@ PtyProgram::PtyProgram(const std::vector<std::string>& env, int out_fd, int err_
         putenv(v.data());
       }
     }
-    execl(ORX_TERM_PATTERN, ORX_TERM_PATTERN, static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
 }

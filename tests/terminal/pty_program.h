@@ -1,5 +1,6 @@
-// The pattern program on a pseudo-terminal of 80 x 25 that is its controlling terminal: the
-// test is the terminal, reads every byte the program sends and answers its questions.
+// A program (the pattern program unless named) on a pseudo-terminal of 80 x 25 that is its
+// controlling terminal: the test is the terminal, reads every byte the program sends and
+// answers its questions.
 #pragma once
 
 #include <sys/types.h>
@@ -11,11 +12,20 @@
 
 class PtyProgram {
  public:
-  // Starts the program with LC_ALL=C.UTF-8, TERM=xterm-256color and then `env` (NAME=value
-  // each, or a NAME alone to remove it) in its environment; standard output goes to
-  // `out_fd`, standard error to `err_fd`, /dev/null when -1; standard input is /dev/null, or
-  // the terminal with `stdin_terminal`. The cursor position report is answered for a
-  // terminal that draws box characters narrow.
+  // A standard stream of the program: one of these, or a descriptor of the test's.
+  static constexpr int kNull = -1, kTerminal = -2;
+  struct Streams {
+    int in = kNull, out = kNull, err = kNull;
+  };
+
+  // Starts `program` with `args`, LC_ALL=C.UTF-8, TERM=xterm-256color and then `env`
+  // (NAME=value each, or a NAME alone to remove it) in its environment, and its standard
+  // streams as `streams` says. The cursor position report is answered for a terminal that
+  // draws box characters narrow.
+  PtyProgram(const std::string& program, const std::vector<std::string>& args,
+             const std::vector<std::string>& env, Streams streams);
+  // The pattern program so: standard output goes to `out_fd`, standard error to `err_fd`,
+  // /dev/null when -1; standard input is /dev/null, or the terminal with `stdin_terminal`.
   explicit PtyProgram(const std::vector<std::string>& env, int out_fd = -1, int err_fd = -1,
                       bool stdin_terminal = false);
   ~PtyProgram();

@@ -112,6 +112,25 @@ void PrintScreenTextNoWait(const unsigned char* memory, bool ascii, int fd) {
   Print(memory, ascii, fd, kGraceMs);
 }
 
+void PrintScreenTextNoWait(const ScreenState& screen, bool ascii, int fd) {
+  Print(screen, ascii, fd, kGraceMs);
+}
+
+EndScreen::EndScreen() { at_key_.cells.fill(0x0720); }
+
+void EndScreen::KeySeen(const unsigned char* memory, bool taken) {
+  if (!seen_) {
+    ReadScreen(memory, scratch_);
+    if (!ScreenTextEmpty(scratch_)) at_key_ = scratch_;
+  }
+  seen_ = !taken;
+}
+
+const ScreenState& EndScreen::ToPrint(const unsigned char* memory) {
+  ReadScreen(memory, scratch_);
+  return ScreenTextEmpty(scratch_) ? at_key_ : scratch_;
+}
+
 std::vector<std::string> ScreenRowsUtf8(const unsigned char* memory) {
   ScreenState screen;
   ReadScreen(memory, screen);

@@ -32,6 +32,30 @@ void PrintScreenText(const ScreenState& screen, bool ascii, int fd);
 // short grace for a reader that is catching up, is dropped. For the way out, which a full
 // pipe nobody reads must not hold up. Safe in a signal handler.
 void PrintScreenTextNoWait(const unsigned char* memory, bool ascii, int fd);
+void PrintScreenTextNoWait(const ScreenState& screen, bool ascii, int fd);
+
+// The screen printed when the program has ended: the final one, or, when the program
+// cleared it on the way out, the one it showed when it last saw a key (the screen it
+// waited on, an error screen, the panels before F10 and Y); a blank screen when there was
+// none.
+class EndScreen {
+ public:
+  EndScreen();
+
+  // The program has seen a key (Host::KeySeen). The screen is kept at the first sight of
+  // each key: the exit reads on past that moment (its flush takes the key an error screen
+  // only looked at), so the screen is kept then, not later. A blank screen, the exit's own,
+  // never replaces a kept one.
+  void KeySeen(const unsigned char* memory, bool taken);
+  // The screen kept at the last key.
+  const ScreenState& at_key() const { return at_key_; }
+  // The final screen in `memory`, or the one kept at the last key where that is blank.
+  const ScreenState& ToPrint(const unsigned char* memory);
+
+ private:
+  bool seen_ = false;  // the key now waiting has been seen, and the screen kept with it
+  ScreenState at_key_, scratch_;
+};
 
 // The rows of that text in UTF-8, one string each, without the line ends.
 std::vector<std::string> ScreenRowsUtf8(const unsigned char* memory);

@@ -7,7 +7,7 @@
 
 namespace pc {
 
-PlainHost::PlainHost() : stdin_(STDIN_FILENO) { key_screen_.cells.fill(0x0720); }
+PlainHost::PlainHost() : stdin_(STDIN_FILENO) {}
 
 int64_t PlainHost::LocalMicros() { return SystemLocalMicros(); }
 
@@ -23,31 +23,6 @@ bool PlainHost::WaitInput(MachinePort&, uint64_t deadline_ns) {
   return fd >= 0;
 }
 
-// A byte is a key the program waited for from the moment it first sees it: asked about
-// it, or read it without asking. The program's exit reads on past that moment (its flush
-// takes the key an error screen only looked at), so the screen is kept then, not later.
-void PlainHost::NoticeKey() {
-  if (noticed_ || memory_ == nullptr) return;
-  noticed_ = true;
-  ReadScreen(memory_, key_screen_);
-}
-
-bool PlainHost::StdinReady() {
-  const bool ready = stdin_.Ready();
-  if (ready) NoticeKey();
-  return ready;
-}
-
-int PlainHost::StdinRead() {
-  const int byte = stdin_.Read();
-  if (byte >= 0) NoticeKey();
-  noticed_ = false;
-  return byte;
-}
-
-const ScreenState& PlainHost::ScreenToPrint(const uint8_t* memory) {
-  ReadScreen(memory, final_screen_);
-  return ScreenTextEmpty(final_screen_) ? key_screen_ : final_screen_;
-}
+void PlainHost::KeySeen(MachinePort& machine, bool taken) { end_.KeySeen(machine.memory(), taken); }
 
 }  // namespace pc

@@ -155,6 +155,8 @@ void TerminalHost::Finish() {
   session_.Finish();
 }
 
+void TerminalHost::KeySeen(MachinePort& machine, bool taken) { end_.KeySeen(machine.memory(), taken); }
+
 int64_t TerminalHost::LocalMicros() { return SystemLocalMicros(); }
 
 uint64_t TerminalHost::MonotonicNs() { return clock_(); }

@@ -17,6 +17,7 @@
 #include "host_interface.h"
 #include "key_input.h"
 #include "screen_state.h"
+#include "screen_text.h"
 #include "screen_writer.h"
 #include "term_caps.h"
 #include "terminal_session.h"
@@ -55,6 +56,11 @@ class TerminalHost : public Host {
   // Gives the terminal back as it was found and prints the final screen's text to
   // standard output. The destructor does it if nobody did.
   void Finish();
+  // The screen to print when the program has ended (EndScreen), and whether a terminal of
+  // the host's is shown it in ASCII stand-ins (outside a UTF-8 locale, or where box
+  // characters are drawn two columns wide).
+  const ScreenState& ScreenToPrint(const uint8_t* memory) { return end_.ToPrint(memory); }
+  bool PrintsAscii() const { return writer_.ascii_glyphs(); }
 
   bool Colour() const override { return palette_ != Palette::kMono; }
   int64_t LocalMicros() override;
@@ -64,6 +70,7 @@ class TerminalHost : public Host {
   bool StdinIsConsole() override { return stdin_.IsConsole(); }
   bool StdinReady() override { return stdin_.Ready(); }
   int StdinRead() override { return stdin_.Read(); }
+  void KeySeen(MachinePort& machine, bool taken) override;
   void ScreenUpdate(MachinePort& machine, bool now) override;
   void SpeakerTone(double frequency_hz) override;
 
@@ -87,6 +94,7 @@ class TerminalHost : public Host {
   AlsaSpeaker speaker_;
   double speaker_hz_ = 0;
   FdStdin stdin_;
+  EndScreen end_;
   ScreenState screen_;
   std::string frame_;
   std::vector<uint16_t> typed_;
