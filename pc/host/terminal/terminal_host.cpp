@@ -155,7 +155,9 @@ void TerminalHost::Finish() {
   session_.Finish();
 }
 
-void TerminalHost::KeySeen(MachinePort& machine, bool taken) { end_.KeySeen(machine.memory(), taken); }
+void TerminalHost::KeySeen(MachinePort& machine, bool taken) {
+  end_.KeySeen(machine.memory(), taken);
+}
 
 int64_t TerminalHost::LocalMicros() { return SystemLocalMicros(); }
 
