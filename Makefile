@@ -8,16 +8,17 @@
 #   make sanitize                the suite under the address and undefined-behaviour sanitizers
 #   make clang                   the suite built with clang
 #   make bench                   the benchmarks, then the real-terminal figures beside
-#                                tty-clock (bench/terminal_figures.pl; the menu's window
-#                                FIGURE_SECONDS=30, the clock's FIGURE_CLOCK_SECONDS=60,
-#                                taken FIGURE_CLOCK_ROUNDS=3 times)
+#                                tty-clock, into docs/figures.md (bench/terminal_figures.pl;
+#                                the menu's window FIGURE_SECONDS=30, the clock's
+#                                FIGURE_CLOCK_SECONDS=60, taken FIGURE_CLOCK_ROUNDS=3 times)
 #   make fuzz                    the fuzz targets, each for FUZZ_SECONDS (clang, libFuzzer)
 #   make screenshot              docs/screen.svg: the start-up screen at a fixed instant
 #   make accuracy                docs/accuracy.md and .svg: the panels against ERFA, 1902-2037
 #   make web                     the web edition in build-web/web (WebAssembly, emscripten)
 #   make web-serve               serve it on http://127.0.0.1:8080/ (WEB_PORT)
 #   make web-test                its tests in headless Chromium (also docs/web.png's source)
-#   make web-bench               its figures: page weight, time to panels, idle CPU, keys
+#   make web-bench               its figures into docs/figures.md: page weight, time to panels,
+#                                idle CPU, keys
 #   make tidy                    clang-tidy (.clang-tidy) over the shipped code
 #   make lint                    the JavaScript (eslint), shell (shellcheck) and Perl
 #                                (perl -c, perlcritic) files
@@ -42,8 +43,8 @@ WEB_PORT ?= 8080
 # the other modules it needs only here.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test deb sanitize bench clang fuzz screenshot accuracy clean \
-        web web-serve web-test web-bench web-screenshot tidy lint
+.PHONY: all deps configure build run test deb sanitize bench bench-figures clang fuzz screenshot \
+        accuracy clean web web-serve web-test web-bench web-screenshot tidy lint
 
 all: build
 
@@ -79,8 +80,8 @@ run: deps
 	cmake --build build -j $(JOBS) --target orrerix
 	./build/orrerix $(ARGS)
 
-# The suite's package check asks lintian too.
-test: PACKAGES += lintian
+# The suite's package check asks lintian and mandoc's lint too.
+test: PACKAGES += lintian mandoc
 test: build
 	ctest --preset default -j $(JOBS)
 
@@ -99,14 +100,21 @@ clang: deps
 	cmake --build --preset clang -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
 
-# The real-terminal figures run the program beside tty-clock, and the script is Perl.
+# The real-terminal figures run the program beside tty-clock, and the script is Perl. What
+# the figures print, and the stripped program's size, goes to docs/figures.md as well.
 bench: PACKAGES += tty-clock perl
 bench: build
+	@sh tools/figures.sh bench "The program (make bench)" $(MAKE) --no-print-directory bench-figures
+
+bench-figures:
 	@for b in build/bench/*/*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
 	done
 	@echo "== bench/terminal_figures.pl"
 	@perl bench/terminal_figures.pl build/orrerix
+	@cmake --install build --strip --prefix build/figures-install >/dev/null
+	@echo "== size: $$(stat -c %s build/figures-install/bin/orrerix build/orrerix | \
+	  awk '{ mb[NR] = $$1 / 1e6 } END { printf "%.2f MB stripped, %.2f MB with its debugging information", mb[1], mb[2] }')"
 
 fuzz: deps
 	cmake --preset fuzz -DORX_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS) >/dev/null
@@ -147,7 +155,7 @@ web-test: web build tests/web/node_modules/.package-lock.json
 	  tests/web/hosting_test.mjs
 
 web-bench: web tests/web/node_modules/.package-lock.json
-	node tests/web/web_figures.mjs
+	@sh tools/figures.sh web "The web edition (make web-bench)" node tests/web/web_figures.mjs
 
 # The README's picture of the page, from the browser test's screenshot.
 web-screenshot: web-test

@@ -1,4 +1,4 @@
-# One check of the build and the install (CHECK: run, lean, install or deb); see CMakeLists.txt.
+# One check of the build and the install (CHECK: run, lean, manual, install or deb); see CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 function(run_or_fail)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -92,6 +92,16 @@ elseif(CHECK STREQUAL "lean")
   if(NOT EXISTS ${scratch}/build/build.ninja)
     message(FATAL_ERROR "the program's configure:\n${out}")
   endif()
+elseif(CHECK STREQUAL "manual")
+  # The manual page as configured: the project's version in its footer, and nothing that
+  # mandoc's lint reports, style included (where mandoc is installed).
+  file(STRINGS ${BUILD}/orrerix.1 header REGEX "^\\.TH ")
+  if(NOT header MATCHES "^\\.TH ORRERIX 1 [0-9]+-[0-9]+-[0-9]+ \"orrerix ${VERSION}\" ")
+    message(FATAL_ERROR "the page's header: ${header}")
+  endif()
+  if(MANDOC)
+    run_or_fail(${MANDOC} -Tlint ${BUILD}/orrerix.1)
+  endif()
 elseif(CHECK STREQUAL "install")
   run_or_fail(${CMAKE_COMMAND} --install ${BUILD} --strip --prefix ${scratch})
   expect_stripped(${scratch}/bin/orrerix)
@@ -119,8 +129,10 @@ elseif(CHECK STREQUAL "deb")
     endif()
   endforeach()
   # A summary and a description below it, and the libraries the program is linked with.
-  run_or_fail(${DPKG_DEB} -f ${deb} Description Depends)
-  if(NOT out MATCHES "Description: [^\n]+\n [^\n]+" OR NOT out MATCHES "Depends: [^\n]*libc6")
+  # The maintainer's address is a neutral one, nothing of the machine that built it.
+  run_or_fail(${DPKG_DEB} -f ${deb} Description Depends Maintainer)
+  if(NOT out MATCHES "Description: [^\n]+\n [^\n]+" OR NOT out MATCHES "Depends: [^\n]*libc6"
+     OR NOT out MATCHES "Maintainer: [^\n]*<[^@>]+@[a-z]+\\.invalid>")
     message(FATAL_ERROR "control fields:\n${out}")
   endif()
   run_or_fail(${DPKG_DEB} -x ${deb} ${scratch}/root)
