@@ -115,7 +115,7 @@ accuracy: deps
 	./build/tools/accuracy/orrerix_accuracy docs/accuracy.md docs/accuracy.svg
 
 # The web edition: the same program, library and machine in WebAssembly on the page's host.
-web: PACKAGES += emscripten binaryen nodejs console-setup-linux brotli zlib1g-dev
+web: PACKAGES += emscripten binaryen nodejs node-terser console-setup-linux brotli zlib1g-dev
 web: deps
 	$(WEB_ENV) emcmake cmake -S web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  $(CMAKE_FLAGS) >/dev/null
