@@ -17,6 +17,7 @@ const kQuery = '?gmt=8&lon=149.62&bios=0';
 // The slow link: 1.6 Mbit/s each way, 150 ms a round trip.
 const kSlowBitsPerSecond = 1.6e6;
 const kSlowLatencyMs = 150;
+const kSlowLoads = 3;
 
 // Counts the page's timers and frames, and logs every drawing of the canvas with the
 // page clock's time and the browser clock's.
@@ -84,28 +85,32 @@ async function pageWeight(session) {
   return weight;
 }
 
-// Navigation to the panels over a slow link (DevTools' network emulation), on a first
-// visit and on the next one, which the service worker answers.
+// Navigation to the panels over a slow link (DevTools' network emulation), on first visits
+// and on the visit after each, which the service worker answers.
 async function slowLink(session) {
-  const context = await session.browser.newContext();
-  await context.addInitScript(kProbe);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions', {
-    offline: false, latency: kSlowLatencyMs, downloadThroughput: kSlowBitsPerSecond / 8,
-    uploadThroughput: kSlowBitsPerSecond / 8,
-  });
-  await page.goto(session.base + kQuery);
-  await b.firstWait(page);
-  const first = await page.evaluate(() => window.probe.panelsAt);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
-                             { timeout: 60000 });
-  await page.reload();
-  await b.firstWait(page);
-  const next = await page.evaluate(() => window.probe.panelsAt);
-  await context.close();
+  const first = [];
+  const next = [];
+  for (let i = 0; i < kSlowLoads; ++i) {
+    const context = await session.browser.newContext();
+    await context.addInitScript(kProbe);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: kSlowLatencyMs, downloadThroughput: kSlowBitsPerSecond / 8,
+      uploadThroughput: kSlowBitsPerSecond / 8,
+    });
+    await page.goto(session.base + kQuery);
+    await b.firstWait(page);
+    first.push(await page.evaluate(() => window.probe.panelsAt));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+                               { timeout: 60000 });
+    await page.reload();
+    await b.firstWait(page);
+    next.push(await page.evaluate(() => window.probe.panelsAt));
+    await context.close();
+  }
   return { first, next };
 }
 
@@ -206,8 +211,9 @@ try {
               `screen with its menu: median ${fixed(median(times.startup))} ms`);
   const slow = await slowLink(session);
   console.log(`over ${kSlowBitsPerSecond / 1e6} Mbit/s and ${kSlowLatencyMs} ms: navigation to ` +
-              `the panels ${fixed(slow.first)} ms on a first visit, ${fixed(slow.next)} ms on ` +
-              'the next (from the service worker)');
+              `the panels ${fixed(median(slow.first))} ms (median), at most ` +
+              `${fixed(Math.max(...slow.first))} ms over ${kSlowLoads} first visits; ` +
+              `${fixed(median(slow.next))} ms on the next (from the service worker)`);
   const idle = await idleMenu(session);
   console.log(`menu, ${fixed(idle.seconds)} s: main thread busy ${fixed(idle.busy * 100, 3)} %, ` +
               `timers ${idle.timers}, animation frames ${idle.frames}, redraws ${idle.draws}`);
