@@ -134,7 +134,7 @@ accuracy: deps
 	./build/tools/accuracy/orrerix_accuracy docs/accuracy.md docs/accuracy.svg
 
 # The web edition: the same program, library and machine in WebAssembly on the page's host.
-web: PACKAGES += emscripten binaryen nodejs console-setup-linux brotli zlib1g-dev
+web: PACKAGES += emscripten binaryen nodejs node-terser console-setup-linux brotli zlib1g-dev
 web: deps
 	$(WEB_ENV) cmake --preset web $(CMAKE_FLAGS) >/dev/null
 	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
@@ -143,9 +143,10 @@ web-serve: web
 	node web/serve.mjs build-web/web $(WEB_PORT)
 
 # The browser tests compare the page with the headless host of the native build, and drive
-# the system's Chromium through playwright-core from the npm registry (no browser download).
+# the system's Chromium through playwright-core from the npm registry (no browser download);
+# they also serve the page with Python's own static server.
 # npm comes with Node.js from some sources and as a package of its own from Debian's.
-web-test web-bench: PACKAGES += chromium
+web-test web-bench: PACKAGES += chromium python3
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=npm
 	cd tests/web && npm ci --no-audit --no-fund --ignore-scripts

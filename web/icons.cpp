@@ -9,9 +9,9 @@
 // size that a launcher's mask may leave, with the desktop's blue out to the edges.
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,19 +26,20 @@ namespace {
 
 constexpr int kCellW = 8, kCellH = 16;
 constexpr int kCols = 5, kRows = 3;
+constexpr size_t kCells = kCols * kRows;
 
 // The picture: code page 437 codes and PC attribute bytes (background in the high nibble),
 // as in the adapter's memory: one of the program's panels, black in a white double frame.
-constexpr std::array<uint8_t, kCols * kRows> kCodes = {
+constexpr std::array<uint8_t, kCells> kCodes = {
     0xC9, 0xCD, 0xCD, 0xCD, 0xBB,  // ╔═══╗
     0xBA, 0x00, 0x0F, 0x00, 0xBA,  // ║ ☼ ║
     0xC8, 0xCD, 0xCD, 0xCD, 0xBC,  // ╚═══╝
 };
 constexpr uint8_t kFrame = 0x0F, kSun = 0x0E, kDesktop = 0x10;
-constexpr std::array<uint8_t, kCols * kRows> kAttrs = {
-    kFrame, kFrame, kFrame, kFrame, kFrame,
-    kFrame, kSun,   kSun,   kSun,   kFrame,
-    kFrame, kFrame, kFrame, kFrame, kFrame,
+constexpr std::array<uint8_t, kCells> kAttrs = {
+    kFrame, kFrame, kFrame, kFrame, kFrame,  //
+    kFrame, kSun,   kSun,   kSun,   kFrame,  //
+    kFrame, kFrame, kFrame, kFrame, kFrame,  //
 };
 
 pc::Rgb Colour(int pc_colour) {
@@ -121,8 +122,9 @@ int main(int argc, char** argv) {
   // The largest whole scale that fits: the square itself, or the mask's circle, which the
   // picture's corners must stay in (half its diagonal within 0.4 of the size).
   int scale = std::min(size / w, size / h);
-  while (maskable && scale > 1 && (scale * w) * (scale * w) + (scale * h) * (scale * h) >
-                                      (8 * size / 10) * (8 * size / 10)) {
+  while (maskable && scale > 1 &&
+         (scale * w) * (scale * w) + (scale * h) * (scale * h) >
+             (8 * size / 10) * (8 * size / 10)) {
     --scale;
   }
   const int x0 = (size - scale * w) / 2, y0 = (size - scale * h) / 2;
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
       if (px >= 0 && py >= 0 && px < scale * w && py < scale * h) {
         const int fx = px / scale, fy = py / scale;
         const size_t cell = static_cast<size_t>((fy / kCellH) * kCols + fx / kCellW);
-        const uint8_t bits = atlas[size_t{kCodes[cell]} * kCellH + static_cast<size_t>(fy % kCellH)];
+        const uint8_t bits =
+            atlas[size_t{kCodes[cell]} * kCellH + static_cast<size_t>(fy % kCellH)];
         const bool on = (bits & (0x80 >> (fx % kCellW))) != 0;
         colour = on ? kAttrs[cell] & 15 : kAttrs[cell] >> 4;
       }

@@ -404,7 +404,7 @@
   const kCopyHint = 'Reload the page; if it fails again, the server lacks the file: copy the ' +
                     'build\'s whole folder (build-web/web) to it.';
 
-  // A sentence under the screen; `code` parts are shown as commands.
+  // A sentence over the screen; `code` parts are shown as commands.
   function loadNote(parts, failed) {
     let note = document.getElementById('load-note');
     if (!note) {

@@ -76,7 +76,8 @@ async function fileStat(file) {
 
 export function serve(dir, port = 0) {
   const root = resolve(dir);
-  const rootReal = realpath(root);
+  // Null while the folder is missing: every request is then a 404.
+  const rootReal = realpath(root).catch(() => null);
 
   // The file a path names inside the folder, or null. Compared with the folder and a
   // separator both as written and with links followed, so that neither `..`, a sibling
@@ -85,8 +86,8 @@ export function serve(dir, port = 0) {
     const file = resolve(root, `.${path.endsWith('/') ? `${path}index.html` : path}`);
     if (!file.startsWith(root + sep)) return null;
     try {
-      const real = await realpath(file);
-      return real.startsWith((await rootReal) + sep) ? real : null;
+      const [real, folder] = await Promise.all([realpath(file), rootReal]);
+      return folder !== null && real.startsWith(folder + sep) ? real : null;
     } catch {
       return null;
     }

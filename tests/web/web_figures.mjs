@@ -1,12 +1,11 @@
-// The web edition's figures in headless Chromium: the page's weight compressed with gzip,
-// the time from navigation to the panels drawn, the main thread's load and the timers while
-// the menu waits for a key, the clock's redraws against the browser clock's seconds, and
-// how soon a key is answered on the canvas.
+// The web edition's figures in headless Chromium: the page's weight as sent with gzip and
+// with brotli, the time from navigation to the panels drawn (also over a slow link), the
+// main thread's load and the timers while the menu waits for a key, the clock's redraws
+// against the browser clock's seconds, and how soon a key is answered on the canvas.
 //
 //   node tests/web/web_figures.mjs       (FIGURE_SECONDS: the idle window, 30 unless set)
-import { readFileSync } from 'node:fs';
+import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
 
 import * as b from './browser.mjs';
 
@@ -15,6 +14,10 @@ const kClockSeconds = 10;
 const kLoads = 9;
 const kKeys = 20;
 const kQuery = '?gmt=8&lon=149.62&bios=0';
+// The slow link: 1.6 Mbit/s each way, 150 ms a round trip.
+const kSlowBitsPerSecond = 1.6e6;
+const kSlowLatencyMs = 150;
+const kSlowLoads = 3;
 
 // Counts the page's timers and frames, and logs every drawing of the canvas with the
 // page clock's time and the browser clock's.
@@ -55,26 +58,60 @@ const median = (values) => {
 };
 const fixed = (value, digits = 1) => value.toFixed(digits);
 
+// Everything the page and its worker load on a first visit, as the server sends it: the
+// build's .gz or .br copy of a file where there is one (the icons are PNG, compressed
+// already).
 async function pageWeight(session) {
-  const { context, page } = await b.openPage(session, kQuery);
-  const urls = [];
-  page.on('request', (request) => urls.push(request.url()));
-  await page.reload();
+  const context = await session.browser.newContext();
+  const urls = new Set();
+  context.on('request', (request) => urls.add(request.url().replace(/[?#].*/, '')));
+  const page = await context.newPage();
+  await page.goto(session.base + kQuery);
   await b.firstWait(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForLoadState('networkidle');
-  let bytes = 0;
-  const files = [];
+  const weight = { gzip: 0, br: 0, files: [] };
   for (const url of urls) {
     if (!url.startsWith(session.base)) throw new Error(`a request beyond the page's files: ${url}`);
     const path = new URL(url).pathname;
     const file = join(b.siteDir, path.endsWith('/') ? `${path}index.html` : path);
-    const size = gzipSync(readFileSync(file), { level: 9 }).length;
-    files.push(`${path} ${size}`);
-    bytes += size;
+    const size = (suffix) => (existsSync(file + suffix) ? statSync(file + suffix) : statSync(file)).size;
+    weight.gzip += size('.gz');
+    weight.br += size('.br');
+    weight.files.push(`${path} ${size('.gz')}/${size('.br')}`);
   }
-  const cookies = await context.cookies();
+  weight.cookies = (await context.cookies()).length;
   await context.close();
-  return { bytes, files, cookies: cookies.length };
+  return weight;
+}
+
+// Navigation to the panels over a slow link (DevTools' network emulation), on first visits
+// and on the visit after each, which the service worker answers.
+async function slowLink(session) {
+  const first = [];
+  const next = [];
+  for (let i = 0; i < kSlowLoads; ++i) {
+    const context = await session.browser.newContext();
+    await context.addInitScript(kProbe);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: kSlowLatencyMs, downloadThroughput: kSlowBitsPerSecond / 8,
+      uploadThroughput: kSlowBitsPerSecond / 8,
+    });
+    await page.goto(session.base + kQuery);
+    await b.firstWait(page);
+    first.push(await page.evaluate(() => window.probe.panelsAt));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+                               { timeout: 60000 });
+    await page.reload();
+    await b.firstWait(page);
+    next.push(await page.evaluate(() => window.probe.panelsAt));
+    await context.close();
+  }
+  return { first, next };
 }
 
 // From navigation (the origin of the page's clock) to the panels' values on the canvas,
@@ -165,12 +202,18 @@ async function keys(session) {
 const session = await b.launch();
 try {
   const weight = await pageWeight(session);
-  console.log(`page weight (gzip -9): ${weight.bytes} bytes, ${fixed(weight.bytes / 1024)} KB` +
-              ` (${weight.files.join(', ')}); cookies ${weight.cookies}`);
+  console.log(`page weight: gzip ${weight.gzip} bytes, ${fixed(weight.gzip / 1024)} KB; brotli ` +
+              `${weight.br} bytes, ${fixed(weight.br / 1024)} KB (gzip/brotli: ` +
+              `${weight.files.join(', ')}); cookies ${weight.cookies}`);
   const times = await timeToPanels(session);
   console.log(`navigation to the panels drawn: median ${fixed(median(times.panels))} ms, max ` +
               `${fixed(Math.max(...times.panels))} ms over ${kLoads} loads; to the start-up ` +
               `screen with its menu: median ${fixed(median(times.startup))} ms`);
+  const slow = await slowLink(session);
+  console.log(`over ${kSlowBitsPerSecond / 1e6} Mbit/s and ${kSlowLatencyMs} ms: navigation to ` +
+              `the panels ${fixed(median(slow.first))} ms (median), at most ` +
+              `${fixed(Math.max(...slow.first))} ms over ${kSlowLoads} first visits; ` +
+              `${fixed(median(slow.next))} ms on the next (from the service worker)`);
   const idle = await idleMenu(session);
   console.log(`menu, ${fixed(idle.seconds)} s: main thread busy ${fixed(idle.busy * 100, 3)} %, ` +
               `timers ${idle.timers}, animation frames ${idle.frames}, redraws ${idle.draws}`);
