@@ -4,7 +4,8 @@
 'use strict';
 
 const kCache = 'orrerix-@ORX_BUILD@';
-const kFiles = [@ORX_FILES@];
+// The names, blank-separated, so that the source is a script as it stands.
+const kFiles = '@ORX_FILES@'.split(' ');
 
 self.addEventListener('install', (event) => {
   // Revalidated, not taken from the HTTP cache unasked: a file of the last build must not
