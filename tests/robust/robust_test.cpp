@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app_run.h"
+#include "child.h"
 #include "dos_clock.h"
 #include "faketime.h"
 #include "tmux_pane.h"
@@ -569,6 +571,29 @@ TEST_F(Robust, LibfaketimeEntriesOfDeadProcessesNeitherStopNorGrow) {
     if (access((entry + id).c_str(), F_OK) == 0) now += entry + id + "\n";
   }
   EXPECT_EQ(now, ReadFile(d + "/entries"));
+}
+
+// The pair every program under libfaketime shares outlives the children the test process
+// forks, however they end, and goes when the process that made it ends.
+TEST(FaketimeShared, LastsAsLongAsTheProcessThatMadeIt) {
+  const pc::ChildResult maker = pc::RunInChild([] {
+    const std::string names = FaketimeSharedNames();
+    const std::string name = names.substr(1, names.find(' ') - 1);
+    std::printf("%s", name.c_str());
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) std::exit(0);  // runs the static destructors, as a normal exit does
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return 2;
+    for (const std::string& entry : {"/dev/shm/" + name, "/dev/shm/sem." + name}) {
+      if (access(entry.c_str(), F_OK) != 0) return 3;
+    }
+    std::exit(0);
+  });
+  ASSERT_EQ(maker.status, 0) << "3: a forked child's exit removed the pair";
+  ASSERT_FALSE(maker.out.empty());
+  EXPECT_NE(access(("/dev/shm/" + maker.out).c_str(), F_OK), 0);
+  EXPECT_NE(access(("/dev/shm/sem." + maker.out).c_str(), F_OK), 0);
 }
 
 }  // namespace
