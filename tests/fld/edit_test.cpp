@@ -66,6 +66,8 @@ const EditCase kCases[] = {
    {kDel, kEnter}, FldEnter, "ab", 0, 0, false},
   {"Del deletes at the cursor", 0, 5, "abc", 0, false, 0,
    {kDel, kEnter}, FldEnter, "bc", 0, 0, true},
+  {"Del in a full field blanks its last cell", 0, 3, "abc", 0, false, 0,
+   {kDel, kEnter}, FldEnter, "bc", 0, 0, true, nullptr, "bc "},
   {"insert mode inserts", 0, 5, "abc", 0, true, 1,
    {'x', kEnter}, FldEnter, "axbc", 0, 0, true},
   {"overwrite mode replaces", 0, 5, "abc", 0, false, 1,

@@ -294,22 +294,36 @@ TEST(ClockBusyWait, SleepsFromTickToTickAndSeesEveryTick) {
 }
 
 // A clock that never ticks, the monotonic one running or frozen too: the busy wait ends,
-// after the stopped time, with the machine fault and a message that names the clock.
+// after the stopped time, with the machine fault and a message that names the clock. Stopped
+// a microsecond before a tick, each wait is counted as at least the least step, or the
+// waits of a microsecond each would take millions to add up to the stopped time.
 TEST(ClockBusyWait, ClockThatNeverTicksEndsWithTheFault) {
-  for (const bool frozen : {false, true}) {
+  const struct {
+    bool frozen;
+    int64_t after_us;    // from the start of a second, where the clock stands
+    bool sleeps_it_all;  // the program sleeps the whole stopped time on the host's clock
+  } cases[] = {
+      {false, 0, true},
+      {true, 0, false},
+      {false, 54'925, false},  // the last microsecond of the second's first tick
+      {true, 54'925, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.frozen ? "frozen" : "monotonic runs") + ", stopped at +" +
+                 std::to_string(c.after_us) + " us");
     CountingHost host;
     host.stopped = true;
-    host.stopped_us = pc::MicrosFromLocal({2020, 1, 1, 0, 0, 0, 0, 3});
-    host.frozen = frozen;
+    host.stopped_us = pc::MicrosFromLocal({2020, 1, 1, 0, 0, 0, 0, 3}) + c.after_us;
+    host.frozen = c.frozen;
     pc::Machine machine(host);
     const int64_t start_us = host.now_us();
     const pc::RunResult result = machine.Run([] {
       for (int reads = 0; reads < 1'000'000; ++reads) Call(0x21, 0x2C00);
     });
-    EXPECT_EQ(result.status, pc::kFaultStatus) << "frozen " << frozen;
-    EXPECT_THAT(result.fault, HasSubstr("clock")) << "frozen " << frozen;
-    EXPECT_LT(host.reads, 10'000) << "frozen " << frozen;
-    if (!frozen) {
+    EXPECT_EQ(result.status, pc::kFaultStatus);
+    EXPECT_THAT(result.fault, HasSubstr("clock"));
+    EXPECT_LT(host.reads, 10'000);
+    if (c.sleeps_it_all) {
       EXPECT_GE(host.now_us() - start_us, static_cast<int64_t>(pc::kStoppedClockNs / 1000));
       EXPECT_LT(host.now_us() - start_us, static_cast<int64_t>(pc::kStoppedClockNs / 1000) * 2);
     }

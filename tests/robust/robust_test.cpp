@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app_run.h"
+#include "child.h"
 #include "dos_clock.h"
 #include "faketime.h"
 #include "tmux_pane.h"
@@ -38,10 +40,6 @@ std::string Quoted(const std::string& word) {
   return q + "'";
 }
 
-// The entries libfaketime names after a process id when it makes its own.
-constexpr char kFaketimeSegment[] = "/dev/shm/faketime_shm_";
-constexpr char kFaketimeSemaphore[] = "/dev/shm/sem.faketime_sem_";
-
 class Robust : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,15 +51,13 @@ class Robust : public ::testing::Test {
   // Starts the program from the shell with these words, in the UTC zone so that the local
   // time is the instant faked (`faketime`, libfaketime's format, or none; the monotonic
   // clock faked too with `fake_monotonic`). Standard error goes to a file; `redirect`
-  // follows the command. With `stale_segment` the shell first leaves the shared memory entry
-  // that libfaketime names after the process id, as a process killed with that id would,
-  // for the program that takes the id over.
+  // follows the command, and `prelude` runs in the shell before it (where $$ is the
+  // program's process id).
   void Start(const std::vector<std::string>& words, const std::string& faketime = "",
              const std::string& redirect = "", bool fake_monotonic = false,
-             bool stale_segment = false) {
+             const std::string& prelude = "") {
     const std::string& d = pane->dir();
-    std::string script = "echo $$ >" + d + "/pid\n";
-    if (stale_segment) script += ": >" + std::string(kFaketimeSegment) + "$$\n";
+    std::string script = "echo $$ >" + d + "/pid\n" + prelude;
     script += "exec env LC_ALL=C.UTF-8 TZ=UTC";
     if (!faketime.empty()) {
       if (!fake_monotonic) script += " FAKETIME_DONT_FAKE_MONOTONIC=1";
@@ -553,28 +549,64 @@ TEST_F(Robust, ClockThatNeverMovesEndsTheToneWithTheFault) {
 
 // What earlier processes left on the machine: libfaketime's entry for the program's process
 // id, as one killed with that id leaves it, does not keep the program from starting; and a
-// program killed at the chosen instant leaves no entry of its own.
+// program killed at the chosen instant adds no entry of its own. The entries named after the
+// id are looked at from the shell that becomes the program: the machine may hold any others.
 TEST_F(Robust, LibfaketimeEntriesOfDeadProcessesNeitherStopNorGrow) {
   if (!FaketimeAvailable()) GTEST_SKIP() << "libfaketime is not installed";
-  Start({"8", "149.62", "0"}, "@1990-03-15 12:00:00", "", false, true);
-  const std::string planted = kFaketimeSegment + std::to_string(pid);
+  const std::string& d = pane->dir();
+  const std::string entries = "/dev/shm/faketime_shm_$$ /dev/shm/sem.faketime_sem_$$";
+  // Plants the segment's entry where there is none yet, and says so, so that only the plant
+  // is removed after.
+  Start({"8", "149.62", "0"}, "@1990-03-15 12:00:00", "", false,
+        "f=/dev/shm/faketime_shm_$$; [ -e $f ] || { : >$f && echo $f >" + d + "/planted; }\n");
   const bool started = pane->WaitForText("LOCAL TIME");
   const bool ended = started && ExitThroughTheMenu();
   if (!ended) kill(pid, SIGKILL);
-  std::remove(planted.c_str());  // the test's own plant, whatever came of it
-  ASSERT_TRUE(started) << pane->last() << "standard error:\n" << ReadFile(pane->dir() + "/err");
+  ASSERT_TRUE(Eventually([&] { return !Alive(); }));
+  std::string planted = ReadFile(d + "/planted");
+  if (!planted.empty()) {
+    planted.pop_back();  // the newline
+    std::remove(planted.c_str());
+  }
+  ASSERT_TRUE(started) << pane->last() << "standard error:\n" << ReadFile(d + "/err");
   ASSERT_TRUE(ended) << pane->last();
   ExpectCleanEnd(0);
 
-  for (const char* file : {"/pid", "/after"}) std::remove((pane->dir() + file).c_str());
-  Start({"8", "149.62", "0"}, "@1990-03-15 12:00:00");
+  for (const char* file : {"/pid", "/after"}) std::remove((d + file).c_str());
+  Start({"8", "149.62", "0"}, "@1990-03-15 12:00:00", "", false,
+        "ls " + entries + " >" + d + "/entries 2>/dev/null\n");
   Enter(*pane, State::kClock);
-  const std::string id = std::to_string(pid);
   ASSERT_EQ(kill(pid, SIGKILL), 0);
   ASSERT_TRUE(Eventually([&] { return !Alive(); })) << pane->last();
-  for (const std::string& entry : {kFaketimeSegment + id, kFaketimeSemaphore + id}) {
-    EXPECT_NE(access(entry.c_str(), F_OK), 0) << entry;
+  const std::string id = std::to_string(pid);
+  std::string now;
+  for (const std::string entry : {"/dev/shm/faketime_shm_", "/dev/shm/sem.faketime_sem_"}) {
+    if (access((entry + id).c_str(), F_OK) == 0) now += entry + id + "\n";
   }
+  EXPECT_EQ(now, ReadFile(d + "/entries"));
+}
+
+// The pair every program under libfaketime shares outlives the children the test process
+// forks, however they end, and goes when the process that made it ends.
+TEST(FaketimeShared, LastsAsLongAsTheProcessThatMadeIt) {
+  const pc::ChildResult maker = pc::RunInChild([] {
+    const std::string names = FaketimeSharedNames();
+    const std::string name = names.substr(1, names.find(' ') - 1);
+    std::printf("%s", name.c_str());
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) std::exit(0);  // runs the static destructors, as a normal exit does
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return 2;
+    for (const std::string& entry : {"/dev/shm/" + name, "/dev/shm/sem." + name}) {
+      if (access(entry.c_str(), F_OK) != 0) return 3;
+    }
+    std::exit(0);
+  });
+  ASSERT_EQ(maker.status, 0) << "3: a forked child's exit removed the pair";
+  ASSERT_FALSE(maker.out.empty());
+  EXPECT_NE(access(("/dev/shm/" + maker.out).c_str(), F_OK), 0);
+  EXPECT_NE(access(("/dev/shm/sem." + maker.out).c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -256,10 +256,10 @@ TEST(ScreenWriter, BuiltInAnsiTerminalDrawsBoxesInG0AndNeverWritesTheLastCell) {
     Writer w(pc::BuiltInTermCaps(utf8), Palette::kColour8);
     w.Frame(BlankScreen());
     ScreenState s = BlankScreen();
-    Put(s, 0, 0, "\xDA\xC4\xBF", 0x07);
+    Put(s, 0, 0, "\xDA\xC4\xBFx", 0x07);
     Put(s, 24, 78, "AB", 0x07);
     const std::string out = w.Frame(s);
-    const std::string boxes = utf8 ? "\x1B[1;1H┌─┐" : "\x1B[1;1H\x1B(0lqk";
+    const std::string boxes = utf8 ? "\x1B[1;1H┌─┐x" : "\x1B[1;1H\x1B(0lqk\x1B(Bx";
     EXPECT_EQ(out.substr(0, boxes.size()), boxes);
     // B goes into the cell before the last, then A is inserted ahead of it, which pushes
     // it into the last cell: the terminal never writes there itself.

@@ -110,11 +110,11 @@ uint16_t WebKeyWord(std::string_view code, std::string_view key, unsigned mods) 
   }
   // Without Ctrl or Alt a key types its character on the user's layout, as a terminal's
   // keyboard does; with them the BIOS's code follows the key's place on the US layout.
-  // A character outside ASCII, and a dead key that only starts one, give nothing, as the
-  // terminal's bytes for them do.
+  // A character past '~' (DEL, or any outside ASCII), and a dead key that only starts one,
+  // give nothing, as the terminal's bytes for them do.
   if ((pc_mods & (kAlt | kCtrl)) == 0) {
     if (const char typed = TypedChar(key)) return CharKeyWord(static_cast<uint8_t>(typed), 0);
-    if (key == "Dead" || (!key.empty() && static_cast<unsigned char>(key[0]) >= 0x80)) return 0;
+    if (key == "Dead" || (!key.empty() && static_cast<unsigned char>(key[0]) > 0x7E)) return 0;
   }
   char us = UsChar(code);
   if (us == 0) us = TypedChar(key);
