@@ -9,10 +9,11 @@
 #include <string>
 
 #include "attr.h"
-#include "attr_reset.h"
+#include "attr_state.h"
 #include "bios_data.h"
 #include "fld.h"
-#include "kb_reset.h"
+#include "fld_state.h"
+#include "kb_state.h"
 #include "machine_fixture.h"
 #include "memory_map.h"
 #include "speaker.h"
@@ -80,12 +81,9 @@ class FldTest : public MachineTest {
   }
   void TearDown() override {
     WinSysTerm();
-    FldSetKeys(FldHookClear, FldHookRestore);
-    FldSetKeyHook(nullptr);
-    FldSetFill(' ');
-    FldSetColors(FldDefaultDisplaySlot, FldDefaultEditSlot);
-    KbResetLayer();
-    AttrResetTable();
+    FldResetState();
+    KbResetState();
+    AttrResetState();
   }
 
   void Keys(std::initializer_list<uint16_t> words) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "attr.h"
-#include "attr_reset.h"
+#include "attr_state.h"
 #include "bios_data.h"
 #include "bus.h"
 #include "machine_fixture.h"
@@ -53,7 +53,7 @@ void VidResetLayer() {
   VidRecordPage(0);
   VidSetPage(0);
   VidSetCursorShape(VidCursorNormal);
-  AttrResetTable();
+  AttrResetState();
 }
 
 class VidTest : public MachineTest {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "attr.h"
-#include "attr_reset.h"
+#include "attr_state.h"
 #include "bus.h"
 #include "machine_fixture.h"
 #include "sy_err.h"
@@ -35,7 +35,7 @@ class WinTest : public MachineTest {
     WinSysTerm();
     VidSetOutputMethod(0);
     WinSetDefaultFrame(default_frame_.c_str());
-    AttrResetTable();
+    AttrResetState();
   }
 
   uint16_t Screen(int row, int col) const { return host.Cell(row, col); }
