@@ -12,6 +12,7 @@
 #include "bus.h"
 #include "machine_fixture.h"
 #include "sy_err.h"
+#include "sy_state.h"
 #include "trapped.h"
 #include "vid.h"
 #include "win.h"
@@ -33,7 +34,7 @@ class WinTest : public MachineTest {
   void TearDown() override {
     WinTrackCursor(1);
     WinSysTerm();
-    VidSetOutputMethod(0);
+    SyResetState();
     WinSetDefaultFrame(default_frame_.c_str());
     AttrResetState();
   }
