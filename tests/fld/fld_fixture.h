@@ -19,6 +19,7 @@
 #include "speaker.h"
 #include "trapped.h"
 #include "win.h"
+#include "win_state.h"
 
 // Key words as the keyboard BIOS gives them.
 namespace kw {
@@ -70,8 +71,6 @@ class FldTest : public MachineTest {
     // with their scan codes, where DOS would give the grey keys as plain characters.
     KbSetFetch(KbReadBios, KbReadyBios);
     ASSERT_EQ(WinSysInit(), 0);
-    // WinSysTerm leaves screen output off and WinSysInit does not switch it on.
-    WinScreenOn(1);
     AttrSetPc(1, kDisplayAttr);
     AttrSetPc(2, kEditAttr);
     window = WinCreate(kWinRow, kWinCol, 3, kWinWidth, 0);
@@ -81,6 +80,7 @@ class FldTest : public MachineTest {
   }
   void TearDown() override {
     WinSysTerm();
+    WinResetState();
     FldResetState();
     KbResetState();
     AttrResetState();

@@ -16,6 +16,7 @@
 #include "trapped.h"
 #include "vid.h"
 #include "win.h"
+#include "win_state.h"
 
 class WinTest : public MachineTest {
  protected:
@@ -26,16 +27,11 @@ class WinTest : public MachineTest {
     AttrSetPc(0, 0x07);
     AttrSelect(0);
     ASSERT_EQ(WinSysInit(), 0);
-    // WinSysTerm leaves screen output off and WinSysInit does not switch it on; a test
-    // binary run whole keeps the switch from the test before.
-    WinScreenOn(1);
-    default_frame_ = WinDefaultFrame();
   }
   void TearDown() override {
-    WinTrackCursor(1);
     WinSysTerm();
+    WinResetState();
     SyResetState();
-    WinSetDefaultFrame(default_frame_.c_str());
     AttrResetState();
   }
 
@@ -72,7 +68,4 @@ class WinTest : public MachineTest {
   static bus::Regs Bios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     return Int(0x10, ax, bx, cx, dx);
   }
-
- private:
-  std::string default_frame_;
 };
