@@ -175,7 +175,12 @@ bool IdleLooksAtScreen(const IdleRecord& record) {
 
 std::optional<uint64_t> IdlePolicy::AtPoll(const uint8_t* memory) {
   IdleEvent event{.kind = IdleEventKind::kPoll};
-  if (IdleLooksAtScreen(record_)) event.screen = {screen_.Fits(memory), screen_.Same(memory)};
+  // A port written since the last poll makes the screen count as changed: its bytes need
+  // no comparing then.
+  if (IdleLooksAtScreen(record_)) {
+    event.screen.fits = screen_.Fits(memory);
+    event.screen.same = !record_.out && event.screen.fits && screen_.Same(memory);
+  }
   const IdleAnswer answer = IdleApply(record_, event);
   if (answer.keep_screen) screen_.Take(memory);
   return answer.sleep_ns;

@@ -110,7 +110,8 @@ struct IdleRecord {
 enum class IdleEventKind : uint8_t { kInput, kPortWritten, kRetrace, kClock, kPoll };
 
 // The screen at a poll, against the copy of it the rule keeps (a ShownCopy): whether the
-// copy is of a page as large as the one shown now, and whether it holds what is shown.
+// copy is of a page as large as the one shown now, and whether it holds what is shown
+// (read only where the copy fits and no port was written since the last poll).
 struct IdleScreen {
   bool fits = false;
   bool same = false;

@@ -291,6 +291,8 @@ TEST(IdleTransitionTable, EachEventFromEachState) {
       {"clock loop, nothing new", ClockLoop(), Poll(), kClockLoop, kNextTick},
       {"clock loop, the screen changed between seconds", ClockLoop(), Poll(false), kClockLoop,
        kNextTick, true},
+      {"clock loop, a port written", After(ClockLoop(), kPort), Poll(), kClockLoop, kNextTick,
+       true},
       {"clock loop, the clock not read this pass",
        With(ClockLoop(), [](IdleRecord& r) { r.next_ns = pc::Host::kNoDeadline; }), Poll(),
        kRunning, kRunOn},
@@ -329,11 +331,15 @@ TEST(IdleTransitionTable, EachEventFromEachState) {
     EXPECT_EQ(step.record.state, row.to) << row.what;
     EXPECT_EQ(step.answer.sleep_ns, row.sleep_ns) << row.what;
     EXPECT_EQ(step.answer.keep_screen, row.keep_screen) << row.what;
-    // The machine compares the screen only where the poll looks at it: elsewhere every
-    // screen must give the same answer.
-    if (row.event.kind != IdleEventKind::kPoll || pc::IdleLooksAtScreen(row.from)) continue;
+    // The machine compares the screen only where the poll looks at it, and its bytes only
+    // where the copy fits and no port was written: elsewhere every screen, or every answer
+    // of the bytes, must give the same answer.
+    if (row.event.kind != IdleEventKind::kPoll) continue;
+    const bool looks = pc::IdleLooksAtScreen(row.from);
+    if (looks && !row.from.out) continue;
     for (const bool fits : {false, true}) {
       for (const bool same : {false, true}) {
+        if (looks && fits != row.event.screen.fits) continue;
         IdleEvent other = row.event;
         other.screen = {fits, same};
         const pc::IdleStep step2 = pc::IdleNext(row.from, other);
