@@ -1,24 +1,16 @@
 #include "attr.h"
+#include "attr_state.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Slot 1 is the bright scheme and slot 2 the reverse one, so that a program that fills no
-// slot still has normal, highlighted and inverse text.
-AttrSlot table[AttrSlots] = {
-    {7, 0, 1, 0, 0}, {7, 0, 1, AttrBright, 0}, {7, 0, 1, AttrReverse, 0}, {7, 0, 1, 0, 0},
-    {7, 0, 1, 0, 0}, {7, 0, 1, 0, 0},          {7, 0, 1, 0, 0},           {7, 0, 1, 0, 0},
-    {7, 0, 1, 0, 0}, {7, 0, 1, 0, 0},          {7, 0, 1, 0, 0},           {7, 0, 1, 0, 0},
-    {7, 0, 1, 0, 0}, {7, 0, 1, 0, 0},          {7, 0, 1, 0, 0},           {7, 0, 1, 0, 0},
-};
-int16_t current = 0;
-uint16_t attr_byte = 0x07;
+attr::State state;
 
 bool Valid(int16_t slot) { return slot >= 0 && slot < AttrSlots; }
 
-AttrSlot& Current() { return table[current]; }
+AttrSlot& Current() { return state.table[state.current]; }
 
 int16_t ChangeToggles(int16_t value) {
   const int16_t before = Current().toggles;
@@ -29,15 +21,17 @@ int16_t ChangeToggles(int16_t value) {
 
 }  // namespace
 
+void AttrResetState() { state = attr::State{}; }
+
 void AttrSet(int16_t slot, int16_t fg, int16_t bg, int16_t alt, int16_t style) {
   if (!Valid(slot)) return;
-  table[slot] = AttrSlot{fg, bg, alt, style, 0};
-  if (slot == current) AttrRecompose();
+  state.table[slot] = AttrSlot{fg, bg, alt, style, 0};
+  if (slot == state.current) AttrRecompose();
 }
 
 void AttrGet(int16_t slot, int16_t* fg, int16_t* bg, int16_t* alt, int16_t* style) {
   if (!Valid(slot)) return;
-  const AttrSlot& s = table[slot];
+  const AttrSlot& s = state.table[slot];
   *fg = s.fg;
   *bg = s.bg;
   *alt = s.alt;
@@ -51,14 +45,14 @@ void AttrSetPc(int16_t slot, uint16_t byte) {
 }
 
 int16_t AttrSelect(int16_t slot) {
-  const int16_t before = current;
+  const int16_t before = state.current;
   if (!Valid(slot)) return before;
-  current = slot;
+  state.current = slot;
   AttrRecompose();
   return before;
 }
 
-int16_t AttrCurrent() { return current; }
+int16_t AttrCurrent() { return state.current; }
 
 int16_t AttrStyle() { return static_cast<int16_t>(Current().style ^ Current().toggles); }
 
@@ -90,16 +84,16 @@ uint16_t AttrCompose(int16_t style, int16_t fg, int16_t bg, int16_t alt) {
   return AttrSetByte(static_cast<uint16_t>(byte));
 }
 
-uint16_t AttrGetByte() { return attr_byte; }
-uint16_t AttrSetByte(uint16_t byte) { return attr_byte = byte; }
+uint16_t AttrGetByte() { return state.attr_byte; }
+uint16_t AttrSetByte(uint16_t byte) { return state.attr_byte = byte; }
 
 AttrSlot* AttrTable(int16_t* size) {
   if (size != nullptr) *size = AttrTableBytes;
-  return table;
+  return state.table;
 }
 
 void AttrCopyTable(void* buffer, int16_t count) {
   if (count < 1) return;
-  std::memcpy(buffer, table, static_cast<size_t>(std::min(count, AttrTableBytes)));
+  std::memcpy(buffer, state.table, static_cast<size_t>(std::min(count, AttrTableBytes)));
   AttrRecompose();
 }

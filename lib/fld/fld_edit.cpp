@@ -11,12 +11,6 @@
 
 namespace {
 
-FldKeyHookFn key_hook = nullptr;
-int16_t insert_mode = 0;
-int16_t clear_key = FldHookClear;      // no KeyCode is negative: matches no key
-int16_t restore_key = FldHookRestore;  // likewise
-int16_t first_key = 0;
-
 constexpr int16_t kGoOn = 9999;  // the key loop's marker for "no result yet"
 
 bool Has(const Field* f, uint16_t flag) { return (f->flags & flag) != 0; }
@@ -31,7 +25,9 @@ void CursorAt(const Field* f, int16_t pos) {
 }
 
 // Blanks show as the fill character, and a secret field shows nothing else.
-void PutShown(const Field* f, char ch) { WinPutc(ch == ' ' || Has(f, FldNoEcho) ? fld::fill : ch); }
+void PutShown(const Field* f, char ch) {
+  WinPutc(ch == ' ' || Has(f, FldNoEcho) ? fld::state.fill : ch);
+}
 
 // The cells the text may be drawn in: a fixed-width field's visible cells, where its
 // neighbours begin; a variable-width field grows into the window up to its edge, and an
@@ -53,7 +49,7 @@ void Redraw(Field* f) {
     WriteTail(f, 0);
     written = f->length < Cells(f) ? f->length : Cells(f);
   }
-  if (written < f->visible) WinPutn(static_cast<int16_t>(f->visible - written), fld::fill);
+  if (written < f->visible) WinPutn(static_cast<int16_t>(f->visible - written), fld::state.fill);
 }
 
 // Puts the field at its place in the current window, as far as the window's columns go, and
@@ -104,7 +100,7 @@ void DeleteAtCursor(Field* f) {
   --f->length;
   WriteTail(f, f->cursor);
   // The old last cell still shows the last character.
-  if (f->length < Cells(f)) WinPutc(fld::fill);
+  if (f->length < Cells(f)) WinPutc(fld::state.fill);
 }
 
 // Stores ch at the cursor at or beyond the end of the text, blanks filling any gap.
@@ -132,7 +128,7 @@ int16_t NoteChange(Field* f) {
 }
 
 int16_t Type(Field* f, uint8_t typed) {
-  if (first_key != 0 && Has(f, FldFirstKey)) {
+  if (fld::state.first_key != 0 && Has(f, FldFirstKey)) {
     Clear(f);
     CursorAt(f, 0);
   }
@@ -147,11 +143,11 @@ int16_t Type(Field* f, uint8_t typed) {
     ch = static_cast<char>(static_cast<uint8_t>(answer));
   }
   const bool inside = f->cursor < f->length;
-  if (Has(f, FldVariable) && f->length > f->last_col && !(insert_mode == 0 && inside)) {
+  if (Has(f, FldVariable) && f->length > f->last_col && !(fld::state.insert_mode == 0 && inside)) {
     SyBeep();
     return kGoOn;
   }
-  if (!Has(f, FldVariable) && insert_mode != 0 && f->length >= f->visible) {
+  if (!Has(f, FldVariable) && fld::state.insert_mode != 0 && f->length >= f->visible) {
     if (!Has(f, FldAutoExit) || f->length == 0) {
       SyBeep();
       return kGoOn;
@@ -165,13 +161,13 @@ int16_t Type(Field* f, uint8_t typed) {
     return FldPushedOut;
   }
   // The buffer holds the capacity and no more, wherever the window's edge may be.
-  const int32_t grown = inside ? f->length + insert_mode : f->cursor + 1;
+  const int32_t grown = inside ? f->length + fld::state.insert_mode : f->cursor + 1;
   if (grown > f->capacity) {
     SyBeep();
     return kGoOn;
   }
   if (inside) {
-    if (insert_mode != 0) {
+    if (fld::state.insert_mode != 0) {
       StrPrependN(f->text + f->cursor, ch, static_cast<uint16_t>(f->length - f->cursor + 2));
       ++f->length;
       WriteTail(f, f->cursor);
@@ -247,7 +243,7 @@ int16_t CursorKey(Field* f, KeyCode key) {
 int16_t EditingKey(Field* f, KeyCode key) {
   switch (key) {
     case KeyIns:  // the keyboard has toggled the Insert lock already
-      insert_mode = InsertLock();
+      fld::state.insert_mode = InsertLock();
       return kGoOn;
     case KeyDel:
       DeleteAtCursor(f);
@@ -259,11 +255,11 @@ int16_t EditingKey(Field* f, KeyCode key) {
 
 int16_t Dispatch(Field* f) {
   const KeyCode key = f->last_key;
-  if (key == clear_key) {
+  if (key == fld::state.clear_key) {
     Clear(f);
     return kGoOn;
   }
-  if (key == restore_key) {
+  if (key == fld::state.restore_key) {
     Restore(f);
     return kGoOn;
   }
@@ -288,8 +284,8 @@ int16_t KeyLoop(Field* f) {
   while (result == kGoOn) {
     CursorAt(f, f->cursor);
     f->last_key = KbGetKey();
-    const int16_t k =
-        key_hook != nullptr ? key_hook(&f->last_key) : static_cast<int16_t>(f->last_key);
+    const int16_t k = fld::state.key_hook != nullptr ? fld::state.key_hook(&f->last_key)
+                                                     : static_cast<int16_t>(f->last_key);
     if (k == FldHookClear) {
       Clear(f);
     } else if (k == FldHookRestore) {
@@ -299,7 +295,7 @@ int16_t KeyLoop(Field* f) {
     } else if (k > 0) {
       result = Dispatch(f);
     }
-    first_key = 0;
+    fld::state.first_key = 0;
   }
   return result;
 }
@@ -307,11 +303,11 @@ int16_t KeyLoop(Field* f) {
 }  // namespace
 
 void FldShow(Field* field) {
-  const int16_t slot = AttrSelect(fld::display_slot);
-  Field* const previous = fld::current;
-  fld::current = field;
+  const int16_t slot = AttrSelect(fld::state.display_slot);
+  Field* const previous = fld::state.current;
+  fld::state.current = field;
   Place(field);
-  fld::current = previous;
+  fld::state.current = previous;
   AttrSelect(slot);
 }
 
@@ -321,20 +317,20 @@ void FldShowIf(Field* field) {
 
 int16_t FldEdit(Field* field, int16_t start) {
   SyCheckSig(field, SySigField);
-  Field* const previous = fld::current;
-  fld::current = field;
-  const int16_t slot = AttrSelect(fld::edit_slot);
+  Field* const previous = fld::state.current;
+  fld::state.current = field;
+  const int16_t slot = AttrSelect(fld::state.edit_slot);
   Place(field);
   if (start >= 0) field->cursor = start;
   if (field->cursor > field->visible - 1) field->cursor = static_cast<int16_t>(field->visible - 1);
   if (field->cursor < 0) field->cursor = 0;
-  insert_mode = InsertLock();
-  if (key_hook != nullptr) {
+  fld::state.insert_mode = InsertLock();
+  if (fld::state.key_hook != nullptr) {
     // Lets a hook that shows the insert state draw it before the first key.
     KeyCode ins = KeyIns;
-    key_hook(&ins);
+    fld::state.key_hook(&ins);
   }
-  first_key = 1;
+  fld::state.first_key = 1;
   int16_t result;
   for (;;) {
     result = KeyLoop(field);
@@ -351,17 +347,17 @@ int16_t FldEdit(Field* field, int16_t start) {
   AttrSelect(slot);
   CursorAt(field, field->cursor);
   if (Has(field, FldVariable)) field->width = field->visible;
-  fld::current = previous;
+  fld::state.current = previous;
   return result;
 }
 
 void FldSetKeys(int16_t clear, int16_t restore) {
-  clear_key = clear;
-  restore_key = restore;
+  fld::state.clear_key = clear;
+  fld::state.restore_key = restore;
 }
 
 FldKeyHookFn FldSetKeyHook(FldKeyHookFn hook) {
-  const FldKeyHookFn previous = key_hook;
-  key_hook = hook;
+  const FldKeyHookFn previous = fld::state.key_hook;
+  fld::state.key_hook = hook;
   return previous;
 }

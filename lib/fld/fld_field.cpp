@@ -6,12 +6,11 @@
 
 namespace fld {
 
-Field* current = nullptr;
-int16_t display_slot = FldDefaultDisplaySlot;
-int16_t edit_slot = FldDefaultEditSlot;
-char fill = ' ';
+State state;
 
 }  // namespace fld
+
+void FldResetState() { fld::state = fld::State{}; }
 
 namespace {
 
@@ -58,7 +57,7 @@ Field* FldCreate(int16_t row, int16_t col, int16_t width, const char* text, uint
 
 void FldDestroy(Field* field) {
   SyCheckSig(field, SySigField);
-  if (fld::current == field) fld::current = nullptr;
+  if (fld::state.current == field) fld::state.current = nullptr;
   SyFree(field->text);
   SyFree(field->initial);
   field->signature = 0;
@@ -113,15 +112,15 @@ KeyCode FldLastKey(const Field* field) { return field->last_key; }
 uint16_t FldModified(const Field* field) { return field->flags & FldModifiedFlag; }
 int16_t FldPos(const Field* field) { return field->cursor; }
 int16_t FldWidth(const Field* field) { return field->width; }
-Field* FldCurrent() { return fld::current; }
+Field* FldCurrent() { return fld::state.current; }
 
 void FldSetColors(int16_t display_slot, int16_t edit_slot) {
-  fld::display_slot = display_slot;
-  fld::edit_slot = edit_slot;
+  fld::state.display_slot = display_slot;
+  fld::state.edit_slot = edit_slot;
 }
 
 char FldSetFill(char ch) {
-  fld::fill = ch;
+  fld::state.fill = ch;
   return ch;
 }
 

@@ -7,17 +7,11 @@
 
 namespace kb {
 
-// Keys come from DOS standard input first, so that a redirected file is typed before the
-// keyboard; KbFetchDos switches to the BIOS once the file has run dry.
-KbFetchFn fetch = KbFetchDos;
-KbReadyFn ready = KbReadyDos;
-KbFilterFn filter1 = nullptr;
-KbFilterFn filter2 = nullptr;
-int16_t esc_option = 0;
-KbIdleFn idle1[kIdleSlots] = {};
-KbIdleFn idle2[kIdleSlots] = {};
+State state;
 
 }  // namespace kb
+
+void KbResetState() { kb::state = kb::State{}; }
 
 namespace {
 
@@ -43,37 +37,37 @@ uint8_t DosChar(uint8_t function) {
 
 KeyCode KbGetKey() {
   for (;;) {
-    KeyCode k = kb::fetch();
-    if (kb::filter1 != nullptr) k = kb::filter1(k);
-    if (k != 0 && kb::filter2 != nullptr) k = kb::filter2(k);
+    KeyCode k = kb::state.fetch();
+    if (kb::state.filter1 != nullptr) k = kb::state.filter1(k);
+    if (k != 0 && kb::state.filter2 != nullptr) k = kb::state.filter2(k);
     if (k != 0) return k;
   }
 }
 
-int16_t KbHit() { return kb::ready() != 0 ? 1 : 0; }
+int16_t KbHit() { return kb::state.ready() != 0 ? 1 : 0; }
 
 void KbFlush() {
   while (KbReadyBios() != 0) KbReadBios();
 }
 
 void KbSetFetch(KbFetchFn fetch, KbReadyFn ready) {
-  kb::fetch = fetch;
-  kb::ready = ready;
+  kb::state.fetch = fetch;
+  kb::state.ready = ready;
 }
 
 KbFilterFn KbSetFilter(KbFilterFn filter) {
-  const KbFilterFn previous = kb::filter1;
-  kb::filter1 = filter;
+  const KbFilterFn previous = kb::state.filter1;
+  kb::state.filter1 = filter;
   return previous;
 }
 
 KbFilterFn KbSetFilter2(KbFilterFn filter) {
-  kb::filter2 = filter;
+  kb::state.filter2 = filter;
   return filter;
 }
 
 int16_t KbSetEscCode(int16_t on) {
-  kb::esc_option = on;
+  kb::state.esc_option = on;
   return on;
 }
 
@@ -124,14 +118,14 @@ void KbIdleWait(KbReadyFn ready) {
   for (int16_t i = 0;; i = static_cast<int16_t>((i + 1) % kb::kIdleSlots)) {
     if (ready() != 0) return;
     if (ready() != 0) return;
-    if (kb::idle1[i] != nullptr) kb::idle1[i]();
+    if (kb::state.idle1[i] != nullptr) kb::state.idle1[i]();
     if (ready() != 0) return;
-    if (kb::idle2[i] != nullptr) kb::idle2[i]();
+    if (kb::state.idle2[i] != nullptr) kb::state.idle2[i]();
   }
 }
 
-KbIdleFn KbSetIdle1(int16_t slot, KbIdleFn hook) { return SetSlot(kb::idle1, slot, hook); }
-KbIdleFn KbSetIdle2(int16_t slot, KbIdleFn hook) { return SetSlot(kb::idle2, slot, hook); }
+KbIdleFn KbSetIdle1(int16_t slot, KbIdleFn hook) { return SetSlot(kb::state.idle1, slot, hook); }
+KbIdleFn KbSetIdle2(int16_t slot, KbIdleFn hook) { return SetSlot(kb::state.idle2, slot, hook); }
 
 uint16_t KbShiftState() { return bus::Lo(KbBios(0x02)); }
 

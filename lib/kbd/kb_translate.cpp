@@ -49,7 +49,7 @@ KeyCode KbTranslate(uint16_t key_word) {
     if (key_word == kGreyMinus) return KeyGreyMinus;
     if (key_word == kGreyPlus) return KeyGreyPlus;
     if (key_word == kGreyStar) return KeyGreyStar;
-    if (ch == 27 && kb::esc_option != 0) return KeyEscCode;
+    if (ch == 27 && kb::state.esc_option != 0) return KeyEscCode;
     return ch;
   }
   if (scan == 0) return KeyEmpty;

@@ -2,6 +2,15 @@
 #include "str_fmt.h"
 
 #include "str.h"
+#include "str_state.h"
+
+namespace str {
+
+State state;
+
+}  // namespace str
+
+void StrResetState() { str::state = str::State{}; }
 
 namespace {
 
@@ -14,9 +23,6 @@ struct Run {
 };
 
 Run run;
-char zero_pad = '0';
-StrFmtConvFn next_conv = StrFmtStdConv;
-StrFmtFltFn flt_fn = nullptr;
 
 constexpr char kFltReminder[] = "See StrFmtFlts()";
 constexpr char kNullText[] = "(null)";
@@ -130,12 +136,12 @@ void StrArgSkip(StrFmtArgs& args, size_t bytes) {
 }
 
 StrFmtConvFn StrFmtSetConv(StrFmtConvFn fn) {
-  next_conv = fn != nullptr ? fn : StrFmtStdConv;
+  str::state.next_conv = fn != nullptr ? fn : StrFmtStdConv;
   return fn;
 }
 
 StrFmtFltFn StrFmtSetFlt(StrFmtFltFn fn) {
-  flt_fn = fn;
+  str::state.flt_fn = fn;
   return fn;
 }
 
@@ -148,8 +154,8 @@ char* StrFmtNV(char* dest, uint16_t size, const char* format, StrFmtArgs args) {
   run.out = dest;
   run.remaining = static_cast<int16_t>(size > 32768 ? 32767 : size - 1);
   // The replaced function serves this run only, and not a run started inside it.
-  run.conv = next_conv;
-  next_conv = StrFmtStdConv;
+  run.conv = str::state.next_conv;
+  str::state.next_conv = StrFmtStdConv;
   while (run.remaining > 0) {
     format = PutLiteralText(format);
     if (format == nullptr || run.remaining == 0) break;
@@ -178,7 +184,7 @@ void StrFmtSpec(const char*& format, StrFmtArgs& args) {
   if (*format == ' ' || *format == '+') sign = *format++;
   char pad = ' ';
   if (*format == '0') {
-    pad = zero_pad;
+    pad = str::state.zero_pad;
     ++format;
   }
   int16_t width = 0;
@@ -287,9 +293,9 @@ void StrFmtStdConv(char* out, uint16_t size, char conv, const char*& format, Str
       numeric = true;
       int16_t digits = precision < 0 ? int16_t{6} : precision;
       if (static_cast<uint16_t>(digits) > bound) digits = static_cast<int16_t>(bound);
-      if (flt_fn != nullptr) {
+      if (str::state.flt_fn != nullptr) {
         MemFill(flt, 0, sizeof flt);
-        flt_fn(flt, args, conv, digits);
+        str::state.flt_fn(flt, args, conv, digits);
         flt[kStrFmtFltBuf - 1] = 0;
         text = flt;
       } else {
@@ -304,7 +310,7 @@ void StrFmtStdConv(char* out, uint16_t size, char conv, const char*& format, Str
     case 'P':
       // The character after the 'p' is the new pad; a format ending there keeps the old
       // one rather than making the terminator a pad character.
-      if (*format != 0) zero_pad = *format++;
+      if (*format != 0) str::state.zero_pad = *format++;
       text = "";
       break;
     default:

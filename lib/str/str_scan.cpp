@@ -1,14 +1,11 @@
 // Text to integers, with a scan state that callers can query afterwards.
 #include "str.h"
+#include "str_state.h"
 
 namespace {
 
 constexpr int16_t kNoDigit = 1;
 constexpr int16_t kClean = 2;
-
-int16_t scan_digits = 0;
-const char* scan_end = nullptr;
-int16_t scan_status = 0;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -58,9 +55,9 @@ int16_t StrScanInt(const char** cursor, int16_t base, int16_t is_signed) {
   const char* rest = p;
   while (IsBlank(*rest)) ++rest;
   if (*rest == 0) status |= kClean;
-  scan_digits = digits;
-  scan_status = status;
-  scan_end = p;
+  str::state.scan_digits = digits;
+  str::state.scan_status = status;
+  str::state.scan_end = p;
   *cursor = p;
   if (negative) value = static_cast<uint16_t>(0u - value);
   return static_cast<int16_t>(value);
@@ -71,10 +68,10 @@ uint16_t StrToOct(const char* text) { return static_cast<uint16_t>(StrScanInt(&t
 int16_t StrToInt(const char* text) { return StrScanInt(&text, 10, 1); }
 uint16_t StrToUInt(const char* text) { return static_cast<uint16_t>(StrScanInt(&text, 10, 0)); }
 
-int16_t StrScanDigits() { return scan_digits; }
-const char* StrScanEnd() { return scan_end; }
-int16_t StrScanClean() { return scan_status & kClean; }
-void StrScanFail() { scan_status |= kNoDigit; }
+int16_t StrScanDigits() { return str::state.scan_digits; }
+const char* StrScanEnd() { return str::state.scan_end; }
+int16_t StrScanClean() { return str::state.scan_status & kClean; }
+void StrScanFail() { str::state.scan_status |= kNoDigit; }
 
 // The status flags of the last scan: 1 no digit taken, 2 only blanks follow.
-int16_t StrScanStatus() { return scan_status; }
+int16_t StrScanStatus() { return str::state.scan_status; }

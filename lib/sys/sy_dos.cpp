@@ -2,11 +2,9 @@
 #include "sy_dos.h"
 
 #include "sy_err.h"
+#include "sy_state.h"
 
 namespace {
-
-uint16_t last_dos_error = 0;
-int16_t far_from_heap = 0;
 
 // Far blocks are at most this big: one segment less the paragraph a normalised address
 // may need.
@@ -22,15 +20,15 @@ int16_t SyInt(uint8_t number, RegBlock* regs) {
 
 int16_t SyDos(RegBlock* regs) {
   if (SyInt(0x21, regs) != 0) {
-    last_dos_error = regs->ax;
+    sys::state.last_dos_error = regs->ax;
     return -1;
   }
   return 0;
 }
 
-uint16_t SyDosErrGet() { return last_dos_error; }
-uint16_t SyDosErrSet(uint16_t code) { return last_dos_error = code; }
-void SyDosErrClear() { last_dos_error = 0; }
+uint16_t SyDosErrGet() { return sys::state.last_dos_error; }
+uint16_t SyDosErrSet(uint16_t code) { return sys::state.last_dos_error = code; }
+void SyDosErrClear() { sys::state.last_dos_error = 0; }
 
 int16_t SyCallIsr(uint16_t seg, uint16_t off, RegBlock* regs) {
   return (bus::CallIsr({seg, off}, *regs) & bus::kCarry) != 0 ? int16_t{-1} : int16_t{0};
@@ -86,11 +84,11 @@ int16_t SyDosGrow(uint16_t paragraphs) {
   return SyDosSetBlock(static_cast<uint16_t>(SyProgParas() + paragraphs));
 }
 
-int16_t SyFarFromHeap() { return far_from_heap; }
+int16_t SyFarFromHeap() { return sys::state.far_from_heap; }
 
 int16_t SyFarUseHeap(int16_t on) {
-  const int16_t previous = far_from_heap;
-  far_from_heap = on;
+  const int16_t previous = sys::state.far_from_heap;
+  sys::state.far_from_heap = on;
   return previous;
 }
 

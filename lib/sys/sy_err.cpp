@@ -7,9 +7,10 @@
 #include "bus.h"
 #include "str.h"
 #include "sy_dos.h"
+#include "sy_state.h"
 #include "sy_trap_check.h"
 
-namespace {
+namespace sys {
 
 struct TrapRecord {
   TrapRecord* link;      // the next outer trap
@@ -17,13 +18,16 @@ struct TrapRecord {
   std::jmp_buf context;  // the save point
 };
 
-int16_t last_error = 0;
-TrapRecord* trap_top = nullptr;
-SyHookFn term_hook = nullptr;
-SyHookFn exit_hook = nullptr;
-SyErrTextFn err_text_hook = nullptr;
+State state;
 
-}  // namespace
+}  // namespace sys
+
+void SyResetState() {
+  sys::state = sys::State{};
+#ifdef ORX_TRAP_CHECK
+  SyTrapCheckReset();
+#endif
+}
 
 void SyCheckSig(const void* record, uint16_t signature) {
   if (record == nullptr) SyLongJmp(SyErrBadSig);
@@ -35,13 +39,13 @@ void SyCheckSig(const void* record, uint16_t signature) {
 
 // Never inlined: the trap check finds the save point by this function's frame.
 [[gnu::noinline]] std::jmp_buf& SyTrap() {
-  last_error = 0;
+  sys::state.last_error = 0;
   // Allocated before it is linked: if the heap is exhausted, the error goes to the trap
   // that was innermost before.
-  auto* record = static_cast<TrapRecord*>(SyAlloc(sizeof(TrapRecord)));
-  record->link = trap_top;
+  auto* record = static_cast<sys::TrapRecord*>(SyAlloc(sizeof(sys::TrapRecord)));
+  record->link = sys::state.trap_top;
   record->stack = bus::Stack();
-  trap_top = record;
+  sys::state.trap_top = record;
 #ifdef ORX_TRAP_CHECK
   SyTrapCheckArm();
 #endif
@@ -49,9 +53,9 @@ void SyCheckSig(const void* record, uint16_t signature) {
 }
 
 void SyUntrap() {
-  if (trap_top == nullptr) return;
-  TrapRecord* record = trap_top;
-  trap_top = record->link;
+  if (sys::state.trap_top == nullptr) return;
+  sys::TrapRecord* record = sys::state.trap_top;
+  sys::state.trap_top = record->link;
   SyFree(record);
 #ifdef ORX_TRAP_CHECK
   SyTrapCheckDisarm();
@@ -59,43 +63,43 @@ void SyUntrap() {
 }
 
 void SyLongJmp(int16_t code) {
-  last_error = code;
-  if (trap_top != nullptr) {
+  sys::state.last_error = code;
+  if (sys::state.trap_top != nullptr) {
 #ifdef ORX_TRAP_CHECK
     SyTrapCheckJump();
 #endif
     std::jmp_buf context;
-    std::memcpy(&context, &trap_top->context, sizeof context);
-    const bus::FarPtr stack = trap_top->stack;
+    std::memcpy(&context, &sys::state.trap_top->context, sizeof context);
+    const bus::FarPtr stack = sys::state.trap_top->stack;
     SyUntrap();
     bus::SetStack(stack);
     std::longjmp(context, code);  // a code of 0 resumes the save point with 1
   }
-  if (term_hook != nullptr) {
-    const SyHookFn hook = term_hook;
-    term_hook = nullptr;
+  if (sys::state.term_hook != nullptr) {
+    const SyHookFn hook = sys::state.term_hook;
+    sys::state.term_hook = nullptr;
     hook();
   }
-  if (exit_hook != nullptr) {
-    const SyHookFn hook = exit_hook;
-    exit_hook = nullptr;
+  if (sys::state.exit_hook != nullptr) {
+    const SyHookFn hook = sys::state.exit_hook;
+    sys::state.exit_hook = nullptr;
     hook();
   }
   SyTtyPuts("Untrapped error : SyLongJmp (");
   char number[8];
   SyTtyPuts(StrFromInt(number, code, 10));
-  if (err_text_hook != nullptr) err_text_hook(code);
+  if (sys::state.err_text_hook != nullptr) sys::state.err_text_hook(code);
   SyTtyPuts(")\n\r");
   SyExit(code);
 }
 
-SyHookFn SySetTermHook(SyHookFn fn) { return term_hook = fn; }
-SyHookFn SySetExitHook(SyHookFn fn) { return exit_hook = fn; }
-SyErrTextFn SySetErrTextHook(SyErrTextFn fn) { return err_text_hook = fn; }
+SyHookFn SySetTermHook(SyHookFn fn) { return sys::state.term_hook = fn; }
+SyHookFn SySetExitHook(SyHookFn fn) { return sys::state.exit_hook = fn; }
+SyErrTextFn SySetErrTextHook(SyErrTextFn fn) { return sys::state.err_text_hook = fn; }
 
-int16_t SyErrGet() { return last_error; }
-void SyErrSet(int16_t code) { last_error = code; }
-void SyErrClear() { last_error = 0; }
+int16_t SyErrGet() { return sys::state.last_error; }
+void SyErrSet(int16_t code) { sys::state.last_error = code; }
+void SyErrClear() { sys::state.last_error = 0; }
 
 void SyExit(int16_t code) {
   RegBlock regs;

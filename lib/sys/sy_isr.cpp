@@ -5,10 +5,9 @@
 #include "str.h"
 #include "sy_dos.h"
 #include "sy_err.h"
+#include "sy_state.h"
 
 namespace {
-
-uint16_t stack_size = 1024;
 
 // A handler is called far, with the block's offset as its one argument above the return
 // address.
@@ -25,7 +24,7 @@ bus::FarPtr FarAddressOf(SyIsrFn fn) {
 uint16_t SyFuncSeg(SyIsrFn fn) { return FarAddressOf(fn).seg; }
 uint16_t SyFuncOff(SyIsrFn fn) { return FarAddressOf(fn).off; }
 
-uint16_t SyIsrStackSize(uint16_t bytes) { return stack_size = bytes; }
+uint16_t SyIsrStackSize(uint16_t bytes) { return sys::state.stack_size = bytes; }
 uint16_t SyIsrStubSize() { return bus::stub::kBlockBytes; }
 uint16_t SyIsrStubEntry() { return bus::stub::kEntry; }
 
@@ -49,16 +48,16 @@ uint16_t SyIsrBuildStub(void* code, void* stack, uint16_t size, uint16_t prev_of
 IsrHook* SyIsrHook(uint8_t number, SyIsrFn handler) {
   auto* hook = static_cast<IsrHook*>(SyAlloc(sizeof(IsrHook)));
   void* code = SyAlloc(SyIsrStubSize());
-  void* stack = SyAlloc(stack_size);
+  void* stack = SyAlloc(sys::state.stack_size);
   hook->signature = SySigIsrHook;
   hook->vector = number;
-  hook->stack_size = stack_size;
+  hook->stack_size = sys::state.stack_size;
   hook->stack = SyPtrOff(stack);
   hook->code = SyPtrOff(code);
   SyGetVect(number, &hook->prev_seg, &hook->prev_off);
   const bus::FarPtr far = FarAddressOf(handler);
-  const uint16_t s =
-      SyIsrBuildStub(code, stack, stack_size, hook->prev_off, hook->prev_seg, far.off, far.seg);
+  const uint16_t s = SyIsrBuildStub(code, stack, sys::state.stack_size, hook->prev_off,
+                                    hook->prev_seg, far.off, far.seg);
   SySetVect(number, s, SyIsrStubEntry());
   return hook;
 }

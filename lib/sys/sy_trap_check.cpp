@@ -191,6 +191,8 @@ void SyTrapCheckDisarm() {
   if (traps > 0) --traps;
 }
 
+void SyTrapCheckReset() { traps = 0; }
+
 void SyTrapCheckJump() {
   if (traps == 0 || traps > kMostTraps) return;
   Walk walk;

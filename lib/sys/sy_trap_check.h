@@ -13,6 +13,8 @@
 void SyTrapCheckArm();
 // The innermost trap is gone.
 void SyTrapCheckDisarm();
+// No trap is armed any more (the layer's state was reset).
+void SyTrapCheckReset();
 // An error is about to resume the innermost trap: aborts when a frame between holds an
 // object to destroy.
 void SyTrapCheckJump();

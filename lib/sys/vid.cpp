@@ -3,22 +3,13 @@
 
 #include "attr.h"
 #include "sy_dos.h"
+#include "sy_state.h"
 
 namespace {
 
 constexpr uint8_t kVideoInt = 0x10;
 
-int16_t output_method = 0;
-uint16_t bios_seg = 0;
-uint16_t bios_off = 0;
-uint16_t video_seg = VidColourSeg;
-int16_t screen_cols = 80;
 constexpr int16_t kScreenRows = 25;
-int16_t recorded_mode = 0;
-uint16_t recorded_cursor_type = 0;
-int16_t recorded_page = 0;
-int16_t cursor_page = 0;
-int16_t cursor_shape = VidCursorNormal;
 
 // BIOS cursor types (start scan line high, end line low; 2000h hides the cursor) for the
 // 8-line cells of the colour adapter and the 14-line cells of the monochrome one.
@@ -59,7 +50,7 @@ int16_t VidTextRows() {
 
 void VidGetCursor(int16_t* row, int16_t* col) {
   RegBlock regs = Function(0x03);
-  regs.bx = bus::Word(Byte(cursor_page), 0);
+  regs.bx = bus::Word(Byte(sys::state.cursor_page), 0);
   SyInt(kVideoInt, &regs);
   *row = bus::Hi(regs.dx);
   *col = bus::Lo(regs.dx);
@@ -74,7 +65,7 @@ void VidSetCursor(int16_t row, int16_t col) {
     if (col == -1) col = now_col;
   }
   RegBlock regs = Function(0x02);
-  regs.bx = bus::Word(Byte(cursor_page), 0);
+  regs.bx = bus::Word(Byte(sys::state.cursor_page), 0);
   regs.dx = bus::Word(Byte(row), Byte(col));
   SyInt(kVideoInt, &regs);
 }
@@ -104,22 +95,22 @@ void VidClear() {
 }
 
 int16_t VidSetCursorShape(int16_t shape) {
-  if (shape < 0) return cursor_shape;
+  if (shape < 0) return sys::state.cursor_shape;
   shape = static_cast<int16_t>(shape % kShapeCount);
   const int table = VidGetMode() == 7 ? 1 : 0;
   RegBlock regs = Function(0x01);
   regs.cx = kShapes[table][shape];
   SyInt(kVideoInt, &regs);
-  const int16_t before = cursor_shape;
-  cursor_shape = shape;
+  const int16_t before = sys::state.cursor_shape;
+  sys::state.cursor_shape = shape;
   return before;
 }
 
-int16_t VidGetPage() { return cursor_page; }
+int16_t VidGetPage() { return sys::state.cursor_page; }
 
 int16_t VidSetPage(int16_t page) {
-  const int16_t before = cursor_page;
-  cursor_page = page;
+  const int16_t before = sys::state.cursor_page;
+  sys::state.cursor_page = page;
   RegBlock regs = Function(0x05, Byte(page));
   SyInt(kVideoInt, &regs);
   return before;
@@ -128,55 +119,55 @@ int16_t VidSetPage(int16_t page) {
 void VidInit() {
   RegBlock state = Function(0x0F);
   SyInt(kVideoInt, &state);
-  recorded_mode = bus::Lo(state.ax);
-  recorded_page = bus::Hi(state.bx);
-  VidSetModeInfo(recorded_mode);
+  sys::state.recorded_mode = bus::Lo(state.ax);
+  sys::state.recorded_page = bus::Hi(state.bx);
+  VidSetModeInfo(sys::state.recorded_mode);
   RegBlock cursor = Function(0x03);
   cursor.bx = bus::Word(bus::Hi(state.bx), 0);
   SyInt(kVideoInt, &cursor);
-  recorded_cursor_type = cursor.cx;
+  sys::state.recorded_cursor_type = cursor.cx;
   uint16_t seg;
   uint16_t off;
   SyGetVect(kVideoInt, &seg, &off);
   VidSetBiosVector(seg, off);
 }
 
-int16_t VidRecordedMode() { return recorded_mode; }
-void VidRecordMode(int16_t mode) { recorded_mode = mode; }
-uint16_t VidRecordedCursorType() { return recorded_cursor_type; }
-void VidRecordCursorType(uint16_t cx) { recorded_cursor_type = cx; }
-int16_t VidRecordedPage() { return recorded_page; }
-void VidRecordPage(int16_t page) { recorded_page = page; }
+int16_t VidRecordedMode() { return sys::state.recorded_mode; }
+void VidRecordMode(int16_t mode) { sys::state.recorded_mode = mode; }
+uint16_t VidRecordedCursorType() { return sys::state.recorded_cursor_type; }
+void VidRecordCursorType(uint16_t cx) { sys::state.recorded_cursor_type = cx; }
+int16_t VidRecordedPage() { return sys::state.recorded_page; }
+void VidRecordPage(int16_t page) { sys::state.recorded_page = page; }
 
 int16_t VidSetOutputMethod(int16_t method) {
-  const int16_t before = output_method;
-  output_method = method;
+  const int16_t before = sys::state.output_method;
+  sys::state.output_method = method;
   return before;
 }
 
-int16_t VidGetOutputMethod() { return output_method; }
+int16_t VidGetOutputMethod() { return sys::state.output_method; }
 
 // Video memory does not hold text cells in the graphics modes, so the cell writer must go
 // through the BIOS there; nothing sets the method back when a text mode returns.
 void VidSetModeInfo(int16_t mode) {
   if (mode == 7) {
-    video_seg = VidMonoSeg;
+    sys::state.video_seg = VidMonoSeg;
   } else {
-    video_seg = VidColourSeg;
-    if (static_cast<uint16_t>(mode) > 3) output_method = VidViaBios;
+    sys::state.video_seg = VidColourSeg;
+    if (static_cast<uint16_t>(mode) > 3) sys::state.output_method = VidViaBios;
   }
-  screen_cols = (mode & 2) != 0 ? 80 : 40;
+  sys::state.screen_cols = (mode & 2) != 0 ? 80 : 40;
 }
 
-uint16_t VidSegment() { return video_seg; }
+uint16_t VidSegment() { return sys::state.video_seg; }
 
 void VidSetBiosVector(uint16_t seg, uint16_t off) {
-  bios_seg = seg;
-  bios_off = off;
+  sys::state.bios_seg = seg;
+  sys::state.bios_off = off;
 }
 
-uint16_t VidBiosVectorSeg() { return bios_seg; }
-uint16_t VidBiosVectorOff() { return bios_off; }
+uint16_t VidBiosVectorSeg() { return sys::state.bios_seg; }
+uint16_t VidBiosVectorOff() { return sys::state.bios_off; }
 
-int16_t VidScreenCols() { return screen_cols; }
+int16_t VidScreenCols() { return sys::state.screen_cols; }
 int16_t VidScreenRows() { return kScreenRows; }

@@ -2,12 +2,17 @@
 #include "arith.h"
 #include "sy_dos.h"
 #include "tm.h"
+#include "tm_state.h"
+
+namespace timelib {
+
+State state;
+
+}  // namespace timelib
+
+void TmResetState() { timelib::state = timelib::State{}; }
 
 namespace {
-
-int16_t zone_minutes = 300;  // minutes west of Greenwich: five hours, "EST"
-int16_t status = 0;
-int16_t hundredths = 0;
 
 constexpr int16_t kDaysBefore[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
@@ -36,37 +41,37 @@ EpochSeconds TmMake(int16_t year, int16_t month, int16_t day, int16_t hour, int1
   } else if (year >= 0 && year <= 1) {
     y = year + 30;
   } else {
-    status = 1;
+    timelib::state.status = 1;
     accepted = false;
     y = 0;
     year = 1970;
   }
   if (accepted) {
     if (month < 1 || month > 12) {
-      status = 2;
+      timelib::state.status = 2;
     } else if (day < 1 || day > TmDaysInMonth(month, year)) {
-      status = 3;
+      timelib::state.status = 3;
     } else if (hour < 0 || hour > 23) {
-      status = 4;
+      timelib::state.status = 4;
     } else if (minute < 0 || minute > 59) {
-      status = 5;
+      timelib::state.status = 5;
     } else if (second < 0 || second > 59) {
-      status = 6;
+      timelib::state.status = 6;
     } else {
-      status = 0;
+      timelib::state.status = 0;
     }
   }
   // Fields out of range carry into the next unit; the arithmetic wraps in 32 bits.
   const int32_t days =
       Add32(Add32(365 * y, (y + 1969) / 4 - 492), TmDaysBefore(month, year) + day - 1);
   int32_t t = Add32(Mul32(days, 24), hour);
-  t = Add32(Add32(Mul32(t, 60), minute), zone_minutes);
+  t = Add32(Add32(Mul32(t, 60), minute), timelib::state.zone_minutes);
   return Add32(Mul32(t, 60), second);
 }
 
 void TmSplit(EpochSeconds t, int16_t* year, int16_t* month, int16_t* day, int16_t* hour,
              int16_t* minute, int16_t* second) {
-  const int32_t s = Sub32(t, 60 * int32_t{zone_minutes});
+  const int32_t s = Sub32(t, 60 * int32_t{timelib::state.zone_minutes});
   int32_t q = s / kFourYears;
   int32_t r = s % kFourYears;
   if (r < 0) {
@@ -95,7 +100,7 @@ void TmSplit(EpochSeconds t, int16_t* year, int16_t* month, int16_t* day, int16_
 }
 
 int16_t TmWeekday(EpochSeconds t) {
-  const int64_t local = int64_t{t} - 60 * int64_t{zone_minutes};
+  const int64_t local = int64_t{t} - 60 * int64_t{timelib::state.zone_minutes};
   int64_t d = local / 86400;
   if (local % 86400 < 0) --d;
   return static_cast<int16_t>(((d + 4) % 7 + 7) % 7);
@@ -135,15 +140,15 @@ EpochSeconds TmNow() {
     d = d2;
     TmGetTime(&h, &mi, &s, &hs);
   }
-  hundredths = hs;
+  timelib::state.hundredths = hs;
   return TmMake(y, mo, d, h, mi, s);
 }
 
-int16_t TmStatus() { return status; }
-int16_t TmHundredths() { return hundredths; }
+int16_t TmStatus() { return timelib::state.status; }
+int16_t TmHundredths() { return timelib::state.hundredths; }
 
 int16_t TmSetZone(int16_t minutes) {
-  const int16_t previous = zone_minutes;
-  zone_minutes = minutes;
+  const int16_t previous = timelib::state.zone_minutes;
+  timelib::state.zone_minutes = minutes;
   return previous;
 }

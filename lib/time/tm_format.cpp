@@ -3,21 +3,14 @@
 
 #include "arith.h"
 #include "str.h"
+#include "tm_state.h"
 
 namespace {
 
-constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
-                                         "May",       "June",     "July",     "August",
-                                         "September", "October",  "November", "December"};
-constexpr const char* kWeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                          "Thursday", "Friday", "Saturday"};
-constexpr const char* kMeridiemWords[4] = {"Midnight", "AM", "Noon", "PM"};
-constexpr const char* kZoneName[1] = {"EST"};  // TmZoneMinutes starts at 300
-
-const char* const* month_names = kMonthNames;
-const char* const* weekday_names = kWeekdayNames;
-const char* const* meridiem_words = kMeridiemWords;
-const char* const* zone_name = kZoneName;
+using timelib::kMeridiemWords;
+using timelib::kMonthNames;
+using timelib::kWeekdayNames;
+using timelib::kZoneName;
 
 // Where TmFormat puts each value in the argument block.
 constexpr size_t kAtTime = 0;
@@ -37,22 +30,22 @@ int16_t Field(const StrFmtArgs& args, size_t at) {
 void TmSetNames(int16_t which, const char* const* table) {
   switch (which) {
     case 0:
-      month_names = kMonthNames;
-      weekday_names = kWeekdayNames;
-      meridiem_words = kMeridiemWords;
-      zone_name = kZoneName;
+      timelib::state.month_names = kMonthNames;
+      timelib::state.weekday_names = kWeekdayNames;
+      timelib::state.meridiem_words = kMeridiemWords;
+      timelib::state.zone_name = kZoneName;
       break;
     case 1:
-      month_names = table != nullptr ? table : kMonthNames;
+      timelib::state.month_names = table != nullptr ? table : kMonthNames;
       break;
     case 2:
-      weekday_names = table != nullptr ? table : kWeekdayNames;
+      timelib::state.weekday_names = table != nullptr ? table : kWeekdayNames;
       break;
     case 3:
-      meridiem_words = table != nullptr ? table : kMeridiemWords;
+      timelib::state.meridiem_words = table != nullptr ? table : kMeridiemWords;
       break;
     case 4:
-      zone_name = table != nullptr ? table : kZoneName;
+      timelib::state.zone_name = table != nullptr ? table : kZoneName;
       break;
     default:
       break;
@@ -88,7 +81,7 @@ void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, Str
       // A month outside 1 to 12 can only come from arguments TmFormat did not make: it
       // has no name, and prints none.
       const int16_t month = Field(args, kAtMonth);
-      text = month >= 1 && month <= 12 ? month_names[month - 1] : "";
+      text = month >= 1 && month <= 12 ? timelib::state.month_names[month - 1] : "";
       break;
     }
     case 'O':
@@ -103,7 +96,7 @@ void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, Str
       } else {
         index = h == 0 && m == 0 ? 0 : 1;
       }
-      text = meridiem_words[index];
+      text = timelib::state.meridiem_words[index];
       break;
     }
     case 'S':
@@ -113,7 +106,8 @@ void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, Str
       StrFromInt(number, hour(), 10);
       break;
     case 'W':
-      text = weekday_names[TmWeekday(static_cast<EpochSeconds>(StrArgLong(args, kAtTime)))];
+      text = timelib::state
+                 .weekday_names[TmWeekday(static_cast<EpochSeconds>(StrArgLong(args, kAtTime)))];
       break;
     case 'Y': {
       const int16_t year = Field(args, kAtYear);
@@ -121,7 +115,7 @@ void TmFmtConv(char* out, uint16_t size, char conv, const char*& /*format*/, Str
       break;
     }
     case 'Z':
-      text = zone_name[0];
+      text = timelib::state.zone_name[0];
       break;
     default:
       text = other;

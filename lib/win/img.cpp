@@ -5,13 +5,12 @@
 #include "str.h"
 #include "sy_err.h"
 #include "win.h"
+#include "win_state.h"
 
 namespace {
 
 constexpr uint32_t kFarBlockMax = 65520;
 constexpr uint16_t kBlank = 0x20;
-
-ScreenImage* current = nullptr;
 
 uint16_t* RowBuffer(ScreenImage* image) { return reinterpret_cast<uint16_t*>(image + 1); }
 
@@ -65,7 +64,7 @@ void FillCells(const ScreenImage* image, int row, int col, int count, uint16_t c
 // kept rows towards the top.
 void Scroll(const RegBlock* regs, bool up) {
   ImgFlush();
-  ScreenImage* const image = current;
+  ScreenImage* const image = win::state.image;
   const ScrollBox b = Box(image, regs);
   const int kept_from = up ? b.top + b.lines : b.top;
   const int kept_to = up ? b.top : b.top + b.lines;
@@ -108,22 +107,22 @@ ScreenImage* ImgCreate(int16_t rows, int16_t cols, uint16_t attr) {
 
 void ImgDestroy(ScreenImage* image) {
   if (image == nullptr) return;
-  if (current == image) current = nullptr;
+  if (win::state.image == image) win::state.image = nullptr;
   SyFarFree(image->far_seg, image->far_off);
   SyFree(image);
 }
 
 ScreenImage* ImgSelect(ScreenImage* image) {
-  ScreenImage* const previous = current;
-  current = image;
+  ScreenImage* const previous = win::state.image;
+  win::state.image = image;
   return previous;
 }
 
-int16_t ImgRows() { return current != nullptr ? current->rows : int16_t{0}; }
-int16_t ImgCols() { return current != nullptr ? current->cols : int16_t{0}; }
+int16_t ImgRows() { return win::state.image != nullptr ? win::state.image->rows : int16_t{0}; }
+int16_t ImgCols() { return win::state.image != nullptr ? win::state.image->cols : int16_t{0}; }
 
 uint16_t* ImgRow(int16_t row) {
-  ScreenImage* const image = current;
+  ScreenImage* const image = win::state.image;
   if (image->cached_row == row) return RowBuffer(image);
   ImgFlush();
   FarGet(RowBuffer(image), image->far_seg, CellOff(image, row, 0), RowBytes(image));
@@ -132,7 +131,7 @@ uint16_t* ImgRow(int16_t row) {
 }
 
 void ImgFlush() {
-  ScreenImage* const image = current;
+  ScreenImage* const image = win::state.image;
   if (image == nullptr) return;
   if (image->dirty != 0 && image->cached_row >= 0) {
     FarPut(image->far_seg, CellOff(image, image->cached_row, 0), RowBuffer(image), RowBytes(image));
@@ -166,7 +165,7 @@ uint16_t* ImgWrite(CellOp op, int16_t row, int16_t col, int16_t count, const cha
     default:
       break;
   }
-  current->dirty = 1;
+  win::state.image->dirty = 1;
   return p;
 }
 

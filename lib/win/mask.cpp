@@ -5,20 +5,12 @@
 
 #include "sy_err.h"
 #include "win_internal.h"
+#include "win_state.h"
 
 namespace {
 
-int16_t mask_rows = 0;
-int16_t words_per_row = 0;  // W
-int16_t mask_words = 0;     // N
-
-uint16_t* free_mask = nullptr;
-uint16_t* exposed = nullptr;  // cells newly visible in the window being composed
-uint16_t* frame = nullptr;    // visible cells of the frame being drawn
-uint16_t* current = nullptr;
-
 uint16_t* NewMask() {
-  return static_cast<uint16_t*>(SyAlloc(static_cast<uint16_t>(2 * mask_words)));
+  return static_cast<uint16_t*>(SyAlloc(static_cast<uint16_t>(2 * win::state.mask_words)));
 }
 
 // The bits of columns col to col + width - 1 of one mask row, a word at a time.
@@ -32,7 +24,7 @@ void SetRowBits(uint16_t* row, int col, int width) {
   }
 }
 
-void Clear(uint16_t* mask) { std::memset(mask, 0, 2 * static_cast<size_t>(mask_words)); }
+void Clear(uint16_t* mask) { std::memset(mask, 0, 2 * static_cast<size_t>(win::state.mask_words)); }
 
 void Rect(uint16_t* mask, int row, int col, int height, int width) {
   Clear(mask);
@@ -46,16 +38,17 @@ void Rect(uint16_t* mask, int row, int col, int height, int width) {
     width += col;
     col = 0;
   }
-  if (row + height > mask_rows) height = mask_rows - row;
-  if (col + width > words_per_row * 16) width = words_per_row * 16 - col;
+  if (row + height > win::state.mask_rows) height = win::state.mask_rows - row;
+  if (col + width > win::state.words_per_row * 16) width = win::state.words_per_row * 16 - col;
   if (height <= 0 || width <= 0) return;
   // The row pattern is built once in mask row 0 and copied down.
   SetRowBits(mask, col, width);
   for (int r = row; r < row + height; ++r) {
     if (r == 0) continue;
-    std::memcpy(mask + r * words_per_row, mask, 2 * static_cast<size_t>(words_per_row));
+    std::memcpy(mask + r * win::state.words_per_row, mask,
+                2 * static_cast<size_t>(win::state.words_per_row));
   }
-  if (row > 0) std::memset(mask, 0, 2 * static_cast<size_t>(words_per_row));
+  if (row > 0) std::memset(mask, 0, 2 * static_cast<size_t>(win::state.words_per_row));
 }
 
 // The words of rows row to row + height - 1, clipped to the mask: outside them a rectangle
@@ -66,104 +59,106 @@ struct Span {
 
 Span RowsOf(int row, int height) {
   int first = row < 0 ? 0 : row;
-  int end = row + height > mask_rows ? mask_rows : row + height;
+  int end = row + height > win::state.mask_rows ? win::state.mask_rows : row + height;
   if (end < first) end = first;
-  return {first * words_per_row, end * words_per_row};
+  return {first * win::state.words_per_row, end * win::state.words_per_row};
 }
 
 bool Inside(int16_t row, int16_t col) {
-  return row >= 0 && col >= 0 && row < mask_rows && col < words_per_row * 16;
+  return row >= 0 && col >= 0 && row < win::state.mask_rows && col < win::state.words_per_row * 16;
 }
 
 }  // namespace
 
 void MaskSysInit(int16_t rows, int16_t cols) {
-  mask_rows = rows;
-  words_per_row = static_cast<int16_t>((cols + 15) / 16);
-  mask_words = static_cast<int16_t>(rows * words_per_row);
-  free_mask = NewMask();
-  exposed = NewMask();
-  frame = NewMask();
+  win::state.mask_rows = rows;
+  win::state.words_per_row = static_cast<int16_t>((cols + 15) / 16);
+  win::state.mask_words = static_cast<int16_t>(rows * win::state.words_per_row);
+  win::state.free_mask = NewMask();
+  win::state.exposed = NewMask();
+  win::state.frame = NewMask();
 }
 
 void MaskSysTerm() {
-  SyFree(free_mask);
-  SyFree(exposed);
-  SyFree(frame);
-  free_mask = exposed = frame = current = nullptr;
+  SyFree(win::state.free_mask);
+  SyFree(win::state.exposed);
+  SyFree(win::state.frame);
+  win::state.free_mask = win::state.exposed = win::state.frame = win::state.mask = nullptr;
 }
 
 uint16_t* MaskAlloc() { return NewMask(); }
 
 void MaskFree(uint16_t* mask) {
-  if (current == mask) current = nullptr;
+  if (win::state.mask == mask) win::state.mask = nullptr;
   SyFree(mask);
 }
 
 uint16_t* MaskSelect(uint16_t* mask) {
-  uint16_t* const previous = current;
-  current = mask;
+  uint16_t* const previous = win::state.mask;
+  win::state.mask = mask;
   return previous;
 }
 
-uint16_t* MaskCurrent() { return current; }
+uint16_t* MaskCurrent() { return win::state.mask; }
 
 void MaskResetFree() {
-  for (int i = 0; i < mask_words; ++i) free_mask[i] = 0xFFFF;
+  for (int i = 0; i < win::state.mask_words; ++i) win::state.free_mask[i] = 0xFFFF;
 }
 
 void MaskRect(int16_t row, int16_t col, int16_t height, int16_t width) {
-  Rect(current, row, col, height, width);
+  Rect(win::state.mask, row, col, height, width);
 }
 
 void MaskClaim(int16_t row, int16_t col, int16_t height, int16_t width) {
-  Rect(current, row, col, height, width);
+  Rect(win::state.mask, row, col, height, width);
   const Span span = RowsOf(row, height);
   for (int i = span.first; i < span.end; ++i) {
-    current[i] &= free_mask[i];
-    free_mask[i] = static_cast<uint16_t>(free_mask[i] & ~current[i]);
+    win::state.mask[i] &= win::state.free_mask[i];
+    win::state.free_mask[i] = static_cast<uint16_t>(win::state.free_mask[i] & ~win::state.mask[i]);
   }
 }
 
 void MaskClaimNew(int16_t row, int16_t col, int16_t height, int16_t width) {
   // Outside the rectangle's rows the window has no cells now, so none of them are new.
   const Span span = RowsOf(row, height);
-  Clear(exposed);
-  for (int i = span.first; i < span.end; ++i) exposed[i] = current[i];
-  Rect(current, row, col, height, width);
+  Clear(win::state.exposed);
+  for (int i = span.first; i < span.end; ++i) win::state.exposed[i] = win::state.mask[i];
+  Rect(win::state.mask, row, col, height, width);
   for (int i = span.first; i < span.end; ++i) {
-    const uint16_t v = current[i] & free_mask[i];
-    current[i] = v;
-    free_mask[i] = static_cast<uint16_t>(free_mask[i] & ~v);
-    exposed[i] = static_cast<uint16_t>(v & ~exposed[i]);
+    const uint16_t v = win::state.mask[i] & win::state.free_mask[i];
+    win::state.mask[i] = v;
+    win::state.free_mask[i] = static_cast<uint16_t>(win::state.free_mask[i] & ~v);
+    win::state.exposed[i] = static_cast<uint16_t>(v & ~win::state.exposed[i]);
   }
-  current = exposed;
+  win::state.mask = win::state.exposed;
 }
 
 void MaskFrame(int16_t row, int16_t col, int16_t height, int16_t width) {
-  const uint16_t* const old = current;
-  current = frame;
-  Rect(frame, row, col, height, width);
-  for (int i = 0; i < mask_words; ++i) frame[i] = static_cast<uint16_t>(~frame[i] & old[i]);
+  const uint16_t* const old = win::state.mask;
+  win::state.mask = win::state.frame;
+  Rect(win::state.frame, row, col, height, width);
+  for (int i = 0; i < win::state.mask_words; ++i)
+    win::state.frame[i] = static_cast<uint16_t>(~win::state.frame[i] & old[i]);
 }
 
 int16_t MaskTest(int16_t row, int16_t col) {
-  if (current == nullptr || !Inside(row, col)) return 0;
-  return static_cast<int16_t>((current[row * words_per_row + col / 16] >> (col % 16)) & 1);
+  if (win::state.mask == nullptr || !Inside(row, col)) return 0;
+  return static_cast<int16_t>(
+      (win::state.mask[row * win::state.words_per_row + col / 16] >> (col % 16)) & 1);
 }
 
 uint16_t* MaskAt(int16_t row, int16_t col, int16_t* bit) {
   *bit = 0;
-  if (current == nullptr || !Inside(row, col)) return nullptr;
+  if (win::state.mask == nullptr || !Inside(row, col)) return nullptr;
   *bit = static_cast<int16_t>(col % 16);
-  return current + row * words_per_row + col / 16;
+  return win::state.mask + row * win::state.words_per_row + col / 16;
 }
 
 int16_t MaskRunAny(int16_t row, int16_t col, int16_t count) {
-  if (current == nullptr || count <= 0 || !Inside(row, col)) return 0;
+  if (win::state.mask == nullptr || count <= 0 || !Inside(row, col)) return 0;
   int end = col + count;
-  if (end > words_per_row * 16) end = words_per_row * 16;
-  const uint16_t* words = current + row * words_per_row;
+  if (end > win::state.words_per_row * 16) end = win::state.words_per_row * 16;
+  const uint16_t* words = win::state.mask + row * win::state.words_per_row;
   for (int w = col / 16; w * 16 < end; ++w) {
     const int from = col > w * 16 ? col - w * 16 : 0;
     const int to = end < (w + 1) * 16 ? end - w * 16 : 16;
@@ -173,9 +168,9 @@ int16_t MaskRunAny(int16_t row, int16_t col, int16_t count) {
 }
 
 int16_t MaskRowsAny(int16_t row, int16_t height) {
-  if (current == nullptr) return 0;
+  if (win::state.mask == nullptr) return 0;
   const Span span = RowsOf(row, height);
   for (int i = span.first; i < span.end; ++i)
-    if (current[i] != 0) return 1;
+    if (win::state.mask[i] != 0) return 1;
   return 0;
 }

@@ -4,13 +4,12 @@
 // never overwrites a cell of one above it and the screen needs no back buffer.
 #include "attr.h"
 #include "win_internal.h"
+#include "win_state.h"
 
 namespace {
 
 constexpr int kFrameRowCells = 160;
 
-int16_t screen_on = 1;
-int16_t tracking = 1;
 uint16_t frame_row[kFrameRowCells];
 
 // Outer rectangle of a window, frame included.
@@ -73,7 +72,7 @@ void WinRecompose(Window* spare) { Compose(WinClaimNewArea, spare); }
 void WinRedrawAll() { Compose(WinClaimArea, nullptr); }
 
 void WinRepaint() {
-  if (screen_on == 0) return;
+  if (win::state.screen_on == 0) return;
   Window* const keep = WinCurrent();
   for (Window* w = WinTop(); w != nullptr; w = w->next) {
     WinSelect(w);
@@ -84,28 +83,28 @@ void WinRepaint() {
 }
 
 int16_t WinScreenOn(int16_t on) {
-  const int16_t previous = screen_on;
-  screen_on = on != 0 ? 1 : 0;
-  if (screen_on != 0) WinRepaint();
+  const int16_t previous = win::state.screen_on;
+  win::state.screen_on = on != 0 ? 1 : 0;
+  if (win::state.screen_on != 0) WinRepaint();
   return previous;
 }
 
-int16_t WinScreenIsOn() { return screen_on; }
+int16_t WinScreenIsOn() { return win::state.screen_on; }
 
 int16_t WinTrackCursor(int16_t on) {
-  const int16_t previous = tracking;
-  tracking = on != 0 ? 1 : 0;
+  const int16_t previous = win::state.tracking;
+  win::state.tracking = on != 0 ? 1 : 0;
   return previous;
 }
 
-int16_t WinTracking() { return tracking; }
+int16_t WinTracking() { return win::state.tracking; }
 
 void WinClaimArea() { ClaimOuter(MaskClaim); }
 void WinClaimNewArea() { ClaimOuter(MaskClaimNew); }
 
 void WinRefresh() {
   const Window* w = WinCurrentRecord();
-  if (screen_on == 0 || w == nullptr) return;
+  if (win::state.screen_on == 0 || w == nullptr) return;
   for (int16_t i = 0; i < w->height; ++i) {
     const auto row = static_cast<int16_t>(w->top + i);
     if (MaskRunAny(row, w->left, w->width) == 0) continue;  // no far copy for a hidden row
@@ -118,7 +117,7 @@ void WinRefresh() {
 
 void WinDrawFrame() {
   Window* w = WinCurrentRecord();
-  if (w == nullptr || (w->flags & WinFramed) == 0 || screen_on == 0) return;
+  if (w == nullptr || (w->flags & WinFramed) == 0 || win::state.screen_on == 0) return;
   MaskFrame(w->top, w->left, w->height, w->width);
   const int16_t previous = AttrSelect(w->frame_slot);
   const uint16_t attr = AttrGetByte();
@@ -159,7 +158,7 @@ void WinDrawFrame() {
 
 void WinPlaceCursor() {
   Window* w = WinCurrentRecord();
-  if (screen_on == 0 || tracking == 0 || w == nullptr) return;
+  if (win::state.screen_on == 0 || win::state.tracking == 0 || w == nullptr) return;
   auto row = static_cast<int16_t>(w->top - w->view_row + w->cursor_row);
   auto col = static_cast<int16_t>(w->left - w->view_col + w->cursor_col);
   // Asked again only after the view has moved: nothing else changes what it answers.

@@ -3,16 +3,13 @@
 #include "kb.h"
 #include "sy_sound.h"
 #include "win_internal.h"
+#include "win_state.h"
 
 namespace {
 
 // Scroll Lock turns a key into its table form with bit 15 set, so one table can give the
 // same keys a window meaning only while the lock is on.
 constexpr uint16_t kLockedKey = 0x8000;
-
-int16_t filter_on = 0;
-const uint16_t* key_table = nullptr;
-int16_t step = 1;
 
 int16_t Sum(int a, int b) { return static_cast<int16_t>(a + b); }
 
@@ -28,11 +25,12 @@ void Act(int j) {
     const auto op = static_cast<int16_t>((j / 4) * 2 + 1);
     // The height shrinks with up and grows with down, the width grows with right and
     // shrinks with left: the arrows pull the bottom right corner.
-    WinMove(op, static_cast<int16_t>(kDy[j % 4] * step), static_cast<int16_t>(kDx[j % 4] * step));
+    WinMove(op, static_cast<int16_t>(kDy[j % 4] * win::state.step),
+            static_cast<int16_t>(kDx[j % 4] * win::state.step));
     return;
   }
   if (j == 22) {
-    step = step == 1 ? 5 : 1;
+    win::state.step = win::state.step == 1 ? 5 : 1;
     return;
   }
   if (w == nullptr) return;
@@ -79,25 +77,25 @@ void Act(int j) {
 void WinBell() { SyBeep(); }
 
 int16_t WinKeyFilter(int16_t on) {
-  const int16_t previous = filter_on;
-  filter_on = on != 0 ? 1 : 0;
-  KbSetFilter2(filter_on != 0 ? WinKeyControl : nullptr);
+  const int16_t previous = win::state.filter_on;
+  win::state.filter_on = on != 0 ? 1 : 0;
+  KbSetFilter2(win::state.filter_on != 0 ? WinKeyControl : nullptr);
   return previous;
 }
 
 const uint16_t* WinSetKeyTable(const uint16_t* table) {
-  const uint16_t* previous = key_table;
-  key_table = table;
+  const uint16_t* previous = win::state.key_table;
+  win::state.key_table = table;
   return previous;
 }
 
-const uint16_t* WinKeyTable() { return key_table; }
+const uint16_t* WinKeyTable() { return win::state.key_table; }
 
 uint16_t WinKeyControl(uint16_t key) {
   if ((KbShiftState() & KbScrollLock) != 0) key = static_cast<uint16_t>(key | kLockedKey);
-  if (key_table == nullptr) return static_cast<uint16_t>(key & ~kLockedKey);
+  if (win::state.key_table == nullptr) return static_cast<uint16_t>(key & ~kLockedKey);
   int j = 0;
-  while (j < WinKeyCount && key_table[j] != key) ++j;
+  while (j < WinKeyCount && win::state.key_table[j] != key) ++j;
   if (j == WinKeyCount) return static_cast<uint16_t>(key & ~kLockedKey);
   Act(j);
   return 0;

@@ -5,6 +5,7 @@
 #include "attr.h"
 #include "str.h"
 #include "win_internal.h"
+#include "win_state.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ struct PrintState {
 };
 
 PrintState ps{};
-CellWriter writer = VidBiosWrite;
 char print_buffer[kPrintBuffer];
 
 // The writer takes at most 255 cells a call; copying ops step through the text, filling
@@ -34,7 +34,7 @@ void Write(CellOp op, int16_t col, int count, const char* text) {
   const bool copies = op == CellCopyChars || op == CellCopyAttr;
   do {
     const int n = count < kWriterMax ? count : kWriterMax;
-    writer(op, ps.row, col, static_cast<int16_t>(n), text, AttrGetByte());
+    win::state.writer(op, ps.row, col, static_cast<int16_t>(n), text, AttrGetByte());
     col = static_cast<int16_t>(col + n);
     if (copies) text += n;
     count -= n;
@@ -230,8 +230,8 @@ void WinBoxWith(int16_t row, int16_t col, int16_t height, int16_t width, const c
 }
 
 CellWriter WinSetWriter(CellWriter next) {
-  const CellWriter previous = writer;
-  writer = next;
+  const CellWriter previous = win::state.writer;
+  win::state.writer = next;
   return previous;
 }
 

@@ -4,6 +4,15 @@
 #include "str.h"
 #include "sy_err.h"
 #include "win_internal.h"
+#include "win_state.h"
+
+namespace win {
+
+State state;
+
+}  // namespace win
+
+void WinResetState() { win::state = win::State{}; }
 
 namespace {
 
@@ -11,15 +20,6 @@ constexpr uint8_t kVideoInt = 0x10;
 constexpr int16_t kMaskRows = 25;
 constexpr int16_t kMaskCols = 80;
 constexpr int16_t kSizeMax = 255;
-
-int16_t active = 0;
-Window* stack = nullptr;  // the top window; the others hang from it by next
-Window* current = nullptr;
-Window* background = nullptr;
-IsrHook* hook = nullptr;
-
-// The single-line box of code page 437 with a blank fill, and a terminating zero.
-char default_frame[10] = {'\xDA', '\xC4', '\xBF', '\xB3', ' ', '\xB3', '\xC0', '\xC4', '\xD9', 0};
 
 void Check(const Window* window) { SyCheckSig(window, SySigWindow); }
 
@@ -39,45 +39,45 @@ void Fit(int16_t& value, int low, int high, int16_t& changed) {
 
 }  // namespace
 
-Window* WinCurrentRecord() { return current; }
+Window* WinCurrentRecord() { return win::state.window; }
 
 int16_t WinSysInit() {
-  if (active != 0) return -1;
+  if (win::state.active != 0) return -1;
   MaskSysInit(kMaskRows, kMaskCols);
   VidInit();
-  active = 1;
+  win::state.active = 1;
   // An untrapped error then gives interrupt 10h back before its message is written.
   SySetTermHook(WinSysTerm);
-  background = WinCreate(0, 0, kMaskRows, kMaskCols, AttrCurrent());
-  if (background == nullptr) {
+  win::state.background = WinCreate(0, 0, kMaskRows, kMaskCols, AttrCurrent());
+  if (win::state.background == nullptr) {
     WinSysTerm();
     return -1;
   }
-  WinSelect(background);
-  hook = SyIsrHook(kVideoInt, WinBiosHandler);
+  WinSelect(win::state.background);
+  win::state.hook = SyIsrHook(kVideoInt, WinBiosHandler);
   WinRedrawAll();
   WinSetWriter(WinWriter);
   return 0;
 }
 
 void WinSysTerm() {
-  if (active == 0) return;
-  active = 0;
-  if (hook != nullptr) SyIsrUnhook(hook);
-  hook = nullptr;
+  if (win::state.active == 0) return;
+  win::state.active = 0;
+  if (win::state.hook != nullptr) SyIsrUnhook(win::state.hook);
+  win::state.hook = nullptr;
   SySetTermHook(nullptr);
   WinScreenOn(0);
-  if (background != nullptr) WinHide(background);
+  if (win::state.background != nullptr) WinHide(win::state.background);
   while (WinTop() != nullptr) WinDestroy(WinTop());
-  current = nullptr;
-  background = nullptr;
+  win::state.window = nullptr;
+  win::state.background = nullptr;
   ImgSelect(nullptr);
   MaskSysTerm();
   WinSetWriter(VidBiosWrite);
   VidSetCursor(23, 0);
 }
 
-int16_t WinSysActive() { return active; }
+int16_t WinSysActive() { return win::state.active; }
 
 Window* WinCreate(int16_t row, int16_t col, int16_t height, int16_t width, int16_t slot) {
   height = Clamp(height, 1, kSizeMax);
@@ -102,38 +102,38 @@ Window* WinCreate(int16_t row, int16_t col, int16_t height, int16_t width, int16
 
 int16_t WinDestroy(Window* window) {
   Check(window);
-  const bool was_current = window == current;
+  const bool was_current = window == win::state.window;
   if (const int16_t missing = WinUnlink(window); missing != 0) return missing;
   window->signature = 0;
   if (was_current) {
     ImgSelect(nullptr);
     MaskSelect(nullptr);
-    current = nullptr;
+    win::state.window = nullptr;
   }
   ImgDestroy(window->image);
   MaskFree(window->mask);
-  if (window == background) background = nullptr;
+  if (window == win::state.background) win::state.background = nullptr;
   SyFree(window);
-  if (stack != nullptr) {
-    if (was_current) WinSelect(stack);
+  if (win::state.stack != nullptr) {
+    if (was_current) WinSelect(win::state.stack);
     WinRecompose(nullptr);
   }
   return 0;
 }
 
 int16_t WinShow(Window* window) {
-  if (window == nullptr) window = background;
+  if (window == nullptr) window = win::state.background;
   Check(window);
-  if (window == stack) return 0;
+  if (window == win::state.stack) return 0;
   if (const int16_t missing = WinUnlink(window); missing != 0) return missing;
-  window->next = stack;
-  stack = window;
+  window->next = win::state.stack;
+  win::state.stack = window;
   WinRecompose(nullptr);
   return 0;
 }
 
 int16_t WinHide(Window* window) {
-  if (window == nullptr) window = background;
+  if (window == nullptr) window = win::state.background;
   Check(window);
   if (const int16_t missing = WinUnlink(window); missing != 0) return missing;
   WinAppend(window);
@@ -142,11 +142,11 @@ int16_t WinHide(Window* window) {
 }
 
 Window* WinSelect(Window* window) {
-  Window* const previous = current;
-  if (active == 0) return previous;
-  if (window == nullptr) window = background;
+  Window* const previous = win::state.window;
+  if (win::state.active == 0) return previous;
+  if (window == nullptr) window = win::state.background;
   Check(window);
-  current = window;
+  win::state.window = window;
   ImgSelect(window->image);
   MaskSelect(window->mask);
   // Each window carries away the slot that was current while it was current. The slots are
@@ -155,24 +155,26 @@ Window* WinSelect(Window* window) {
   const int16_t slot = AttrSelect(window->slot);
   if (previous != nullptr) previous->slot = slot;
   WinPlaceCursor();
-  return previous == background ? nullptr : previous;
+  return previous == win::state.background ? nullptr : previous;
 }
 
-Window* WinCurrent() { return current == background ? nullptr : current; }
-Window* WinBackground() { return background; }
+Window* WinCurrent() {
+  return win::state.window == win::state.background ? nullptr : win::state.window;
+}
+Window* WinBackground() { return win::state.background; }
 
 void WinGetCursor(int16_t* row, int16_t* col) {
-  *row = current != nullptr ? current->cursor_row : int16_t{0};
-  *col = current != nullptr ? current->cursor_col : int16_t{0};
+  *row = win::state.window != nullptr ? win::state.window->cursor_row : int16_t{0};
+  *col = win::state.window != nullptr ? win::state.window->cursor_col : int16_t{0};
 }
 
 void WinSetCursor(int16_t row, int16_t col) {
-  if (current == nullptr) return;
-  current->cursor_row = row;
-  current->cursor_col = col;
+  if (win::state.window == nullptr) return;
+  win::state.window->cursor_row = row;
+  win::state.window->cursor_col = col;
 }
 
-Window* WinTop() { return stack; }
+Window* WinTop() { return win::state.stack; }
 
 Window* WinNext(Window* window) {
   Check(window);
@@ -181,7 +183,7 @@ Window* WinNext(Window* window) {
 
 int16_t WinUnlink(Window* window) {
   Check(window);
-  for (Window** link = &stack; *link != nullptr; link = &(*link)->next) {
+  for (Window** link = &win::state.stack; *link != nullptr; link = &(*link)->next) {
     if (*link == window) {
       *link = window->next;
       window->next = nullptr;
@@ -193,7 +195,7 @@ int16_t WinUnlink(Window* window) {
 
 void WinAppend(Window* window) {
   Check(window);
-  Window** link = &stack;
+  Window** link = &win::state.stack;
   while (*link != nullptr) link = &(*link)->next;
   *link = window;
   window->next = nullptr;
@@ -233,12 +235,12 @@ void WinFrameChars(const char* chars, uint8_t out[9]) {
   for (; i < 9; ++i) out[i] = ' ';
 }
 
-const char* WinDefaultFrame() { return default_frame; }
+const char* WinDefaultFrame() { return win::state.default_frame; }
 
 void WinSetDefaultFrame(const char* chars) {
   int i = 0;
-  for (; i < 9 && chars[i] != 0; ++i) default_frame[i] = chars[i];
-  default_frame[i] = 0;
+  for (; i < 9 && chars[i] != 0; ++i) win::state.default_frame[i] = chars[i];
+  win::state.default_frame[i] = 0;
 }
 
 int16_t WinSetTitle(Window* window, int16_t position, int16_t alignment, const char* text) {

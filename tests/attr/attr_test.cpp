@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "attr.h"
-#include "attr_reset.h"
+#include "attr_state.h"
 
 namespace {
 
 class AttrTest : public ::testing::Test {
  protected:
-  void TearDown() override { AttrResetTable(); }
+  void TearDown() override { AttrResetState(); }
 };
 
 struct Slot {

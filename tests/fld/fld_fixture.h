@@ -12,15 +12,17 @@
 #include <string>
 
 #include "attr.h"
-#include "attr_reset.h"
+#include "attr_state.h"
 #include "bios_data.h"
 #include "fld.h"
-#include "kb_reset.h"
+#include "fld_state.h"
+#include "kb_state.h"
 #include "machine_fixture.h"
 #include "memory_map.h"
 #include "speaker.h"
 #include "trapped.h"
 #include "win.h"
+#include "win_state.h"
 
 // Key words as the keyboard BIOS gives them.
 namespace kw {
@@ -106,8 +108,6 @@ class FldTest : public MachineTest {
     // with their scan codes, where DOS would give the grey keys as plain characters.
     KbSetFetch(KbReadBios, KbReadyBios);
     ASSERT_EQ(WinSysInit(), 0);
-    // WinSysTerm leaves screen output off and WinSysInit does not switch it on.
-    WinScreenOn(1);
     AttrSetPc(1, kDisplayAttr);
     AttrSetPc(2, kEditAttr);
     window = WinCreate(kWinRow, kWinCol, 3, kWinWidth, 0);
@@ -117,12 +117,10 @@ class FldTest : public MachineTest {
   }
   void TearDown() override {
     WinSysTerm();
-    FldSetKeys(FldHookClear, FldHookRestore);
-    FldSetKeyHook(nullptr);
-    FldSetFill(' ');
-    FldSetColors(FldDefaultDisplaySlot, FldDefaultEditSlot);
-    KbResetLayer();
-    AttrResetTable();
+    WinResetState();
+    FldResetState();
+    KbResetState();
+    AttrResetState();
   }
 
   void Keys(std::initializer_list<uint16_t> words) {

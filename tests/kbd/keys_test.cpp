@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kb.h"
-#include "kb_reset.h"
+#include "kb_state.h"
 #include "machine_fixture.h"
 #include "tm.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 class KbTest : public MachineTest {
  protected:
-  void TearDown() override { KbResetLayer(); }
+  void TearDown() override { KbResetState(); }
 };
 
 TEST(KbTranslate, EveryTableAndItsBorders) {
@@ -65,7 +65,7 @@ int16_t AlwaysReady() { return 1; }
 class KbFetch : public ::testing::Test {
  protected:
   void SetUp() override { fetched = 0; }
-  void TearDown() override { KbResetLayer(); }
+  void TearDown() override { KbResetState(); }
 };
 
 TEST_F(KbFetch, GetKeyReadsThroughTheHooksSetAndSkipsZeros) {
@@ -179,7 +179,7 @@ class KbIdle : public ::testing::Test {
     predicate_calls = 0;
     true_from_call = 0;
   }
-  void TearDown() override { KbResetLayer(); }
+  void TearDown() override { KbResetState(); }
 };
 
 TEST_F(KbIdle, EachStepAsksThriceAndRunsEachSlotOnceWrappingAfterNine) {

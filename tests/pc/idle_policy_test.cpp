@@ -191,4 +191,166 @@ TEST_F(IdlePolicyTest, BusyWaitOnAClockThatNeverTicksEndsAfterTheStoppedTime) {
   }
 }
 
+// The rule as a transition table: from a record in a named state, one event, to the next
+// state and what the machine does. The records are written out, not driven there, so that
+// each row shows the one fact that decides it.
+namespace table {
+
+using enum pc::IdleState;
+using pc::IdleEvent;
+using pc::IdleEventKind;
+using pc::IdleRecord;
+
+constexpr uint64_t kNow = 1'000'000'000;
+constexpr uint64_t kNextTick = kNow + kTickNs;
+constexpr uint64_t kNextSecond = kNow + 10 * kTickNs;
+constexpr int64_t kTickUs = 7'052'001;  // a tick inside a second
+constexpr int64_t kSecondUs = 7'000'000;
+
+IdleRecord Quiet(unsigned polls) {
+  IdleRecord r;
+  r.changed = false;
+  r.quiet_polls = polls;
+  return r;
+}
+IdleRecord WaitingForKey() {
+  IdleRecord r = Quiet(pc::kQuietPolls);
+  r.state = kWaitingForKey;
+  return r;
+}
+// A clock's loop at a poll: it read the clock on this tick during its pass.
+IdleRecord ClockLoop(int64_t tick_us = kTickUs) {
+  IdleRecord r;
+  r.state = kClockLoop;
+  r.changed = false;
+  r.seen_tick_us = tick_us;
+  r.next_ns = kNextTick;
+  r.next_second_ns = kNextSecond;
+  r.busy_reads = 1;
+  return r;
+}
+// A clock of whole seconds, at a poll on the tick that starts a second.
+IdleRecord SecondAtATime() {
+  IdleRecord r = ClockLoop(kSecondUs);
+  r.state = kSecondAtATime;
+  r.shows_seconds = true;
+  r.quiet_ticks = pc::kQuietTicks;
+  r.second_sleeps = 1;
+  return r;
+}
+// Readings of one tick in a row, one short of a busy wait.
+IdleRecord AlmostBusy() {
+  IdleRecord r = Quiet(0);
+  r.seen_tick_us = kTickUs;
+  r.busy_reads = pc::kBusyClockReads - 1;
+  return r;
+}
+template <typename F>
+IdleRecord With(IdleRecord r, F change) {
+  change(r);
+  return r;
+}
+IdleRecord After(IdleRecord r, const IdleEvent& event) { return pc::IdleNext(r, event).record; }
+
+IdleEvent Poll(bool same = true) {
+  return {.kind = IdleEventKind::kPoll, .screen = {.fits = true, .same = same}};
+}
+IdleEvent Clock(int64_t tick_us = kTickUs) {
+  return {.kind = IdleEventKind::kClock,
+          .tick_us = tick_us,
+          .now_ns = kNow,
+          .next_ns = kNextTick,
+          .next_second_ns = kNextSecond};
+}
+const IdleEvent kKey{.kind = IdleEventKind::kInput};
+const IdleEvent kPort{.kind = IdleEventKind::kPortWritten};
+IdleEvent Retrace(uint64_t phase) {
+  return {.kind = IdleEventKind::kRetrace, .next_ns = kNow + 2'000'000, .phase = phase};
+}
+
+constexpr std::optional<uint64_t> kRunOn = std::nullopt;
+constexpr std::optional<uint64_t> kUntilKey = pc::Host::kNoDeadline;
+
+struct Row {
+  const char* what;
+  IdleRecord from;
+  IdleEvent event;
+  pc::IdleState to;
+  std::optional<uint64_t> sleep_ns;
+  bool keep_screen = false;
+};
+
+TEST(IdleTransitionTable, EachEventFromEachState) {
+  const Row kRows[] = {
+      {"a program just started polls", IdleRecord{}, Poll(), kRunning, kRunOn},
+      {"a quiet poll short of the count", Quiet(pc::kQuietPolls - 2), Poll(), kRunning, kRunOn},
+      {"the last quiet poll", Quiet(pc::kQuietPolls - 1), Poll(), kWaitingForKey, kUntilKey},
+      {"waiting, polled again", WaitingForKey(), Poll(), kWaitingForKey, kUntilKey},
+      {"waiting, a key came", After(WaitingForKey(), kKey), Poll(), kRunning, kRunOn},
+      {"waiting, the screen changed", WaitingForKey(), Poll(false), kWaitingForKey, kUntilKey},
+      {"clock loop, nothing new", ClockLoop(), Poll(), kClockLoop, kNextTick},
+      {"clock loop, the screen changed between seconds", ClockLoop(), Poll(false), kClockLoop,
+       kNextTick, true},
+      {"clock loop, a port written", After(ClockLoop(), kPort), Poll(), kClockLoop, kNextTick,
+       true},
+      {"clock loop, the clock not read this pass",
+       With(ClockLoop(), [](IdleRecord& r) { r.next_ns = pc::Host::kNoDeadline; }), Poll(),
+       kRunning, kRunOn},
+      {"clock loop, a new tick read", ClockLoop(), Clock(kTickUs + 55'000), kClockLoop, kRunOn},
+      {"clock loop, the same tick read", ClockLoop(), Clock(), kClockLoop, kRunOn},
+      {"clock loop, the retrace in a new phase", ClockLoop(), Retrace(1), kClockLoop, kRunOn},
+      {"clock loop, then a new phase polled", After(ClockLoop(), Retrace(1)), Poll(), kRunning,
+       kRunOn},
+      {"a second at a time, nothing new", SecondAtATime(), Poll(), kSecondAtATime, kNextSecond},
+      {"a second at a time, the second just drawn",
+       With(SecondAtATime(), [](IdleRecord& r) { r.changed = true; }), Poll(false), kSecondAtATime,
+       kNextSecond, true},
+      {"a second at a time, a new tick not yet drawn",
+       With(SecondAtATime(), [](IdleRecord& r) { r.changed = true; }), Poll(), kRunning, kRunOn},
+      {"a second at a time, the look at the tick after",
+       With(SecondAtATime(), [](IdleRecord& r) { r.second_sleeps = pc::kProbeSeconds - 1; }),
+       Poll(), kClockLoop, kNextTick},
+      {"a second at a time, the retrace read",
+       With(SecondAtATime(), [](IdleRecord& r) { r.retrace = true; }), Poll(), kClockLoop,
+       kNextTick},
+      {"a second at a time, a key came", After(SecondAtATime(), kKey), Poll(), kRunning, kRunOn},
+      {"a second at a time, the screen changed inside a second",
+       With(SecondAtATime(), [](IdleRecord& r) { r.seen_tick_us = kTickUs; }), Poll(false),
+       kClockLoop, kNextTick, true},
+      {"the reading that makes a busy wait", AlmostBusy(), Clock(), kClockBusyWait, kNextTick},
+      {"one reading short, a new tick", AlmostBusy(), Clock(kTickUs + 55'000), kRunning, kRunOn},
+      {"one reading short, a port written", After(AlmostBusy(), kPort), Clock(), kRunning, kRunOn},
+      {"one reading short, a key", After(AlmostBusy(), kKey), Clock(), kRunning, kRunOn},
+      {"one reading short, the retrace", After(AlmostBusy(), Retrace(0)), Clock(), kRunning,
+       kRunOn},
+      {"busy wait, read again", After(AlmostBusy(), Clock()), Clock(), kClockBusyWait, kNextTick},
+      {"busy wait, then polled", After(AlmostBusy(), Clock()), Poll(), kClockLoop, kNextTick},
+  };
+  for (const Row& row : kRows) {
+    const pc::IdleStep step = pc::IdleNext(row.from, row.event);
+    EXPECT_EQ(step.record.state, row.to) << row.what;
+    EXPECT_EQ(step.answer.sleep_ns, row.sleep_ns) << row.what;
+    EXPECT_EQ(step.answer.keep_screen, row.keep_screen) << row.what;
+    // The machine compares the screen only where the poll looks at it, and its bytes only
+    // where the copy fits and no port was written: elsewhere every screen, or every answer
+    // of the bytes, must give the same answer.
+    if (row.event.kind != IdleEventKind::kPoll) continue;
+    const bool looks = pc::IdleLooksAtScreen(row.from);
+    if (looks && !row.from.out) continue;
+    for (const bool fits : {false, true}) {
+      for (const bool same : {false, true}) {
+        if (looks && fits != row.event.screen.fits) continue;
+        IdleEvent other = row.event;
+        other.screen = {fits, same};
+        const pc::IdleStep step2 = pc::IdleNext(row.from, other);
+        EXPECT_EQ(step2.record.state, step.record.state) << row.what;
+        EXPECT_EQ(step2.answer.sleep_ns, step.answer.sleep_ns) << row.what;
+        EXPECT_EQ(step2.answer.keep_screen, step.answer.keep_screen) << row.what;
+      }
+    }
+  }
+}
+
+}  // namespace table
+
 }  // namespace

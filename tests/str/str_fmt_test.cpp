@@ -161,6 +161,19 @@ TEST_F(StrFmtConversions, PadCharacterPersistsAcrossCalls) {
   EXPECT_EQ(Fmt("%p0%03d", S{1}), "001");
 }
 
+// StrFmtV: a run over a cursor the caller packed, read from where the cursor stands; only
+// the caller's room bounds it.
+TEST_F(StrFmtConversions, FmtVFormatsFromTheCursorWhereItStands) {
+  const auto block = StrArgPack(S{7}, "seven", int32_t{-70000});
+  StrFmtArgs args = StrArgCursor(block);
+  char out[400];
+  EXPECT_STREQ(StrFmtV(out, "%d %s %Ld", args), "7 seven -70000");
+  StrArgSkip(args, 2);
+  EXPECT_STREQ(StrFmtV(out, "%s|%Ld|%d", args), "seven|-70000|0");
+  const std::string wide(300, 'y');
+  EXPECT_EQ(StrFmtV(out, "%s.", StrArgCursor(StrArgPack(wide.c_str()))), wide + ".");
+}
+
 TEST_F(StrFmtConversions, LModifierTakesFourBytesForIntegersOnly) {
   ExpectRows({
       {"each base",

@@ -1,5 +1,6 @@
-// The engine's process-wide settings, put back before every test: no floating-point
-// function, '0' as the pad character, the default name tables and zone.
+// The engine's process-wide settings, put back before every test as a fresh program finds
+// them (no floating-point function, '0' as the pad character, the default name tables and
+// zone).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,17 +9,15 @@
 #include <string>
 
 #include "str_fmt.h"
-#include "tm.h"
+#include "str_state.h"
 #include "tm_format.h"
+#include "tm_state.h"
 
 class FmtTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StrFmtSetFlt(nullptr);
-    char scratch[2];
-    StrFmtN(scratch, 2, "%p0");
-    TmSetNames(0, nullptr);
-    TmSetZone(300);
+    StrResetState();
+    TmResetState();
   }
 };
 

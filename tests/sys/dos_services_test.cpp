@@ -84,6 +84,14 @@ TEST_F(DosServicesTest, VectorsRoundTripThroughDos) {
   EXPECT_EQ(off, 0x5678);
 }
 
+// The code segment holds the program's handlers, inside its memory block between the
+// segment prefix and the data.
+TEST_F(DosServicesTest, CodeSegmentHoldsTheHandlersInsideTheProgramsBlock) {
+  EXPECT_EQ(SyFuncSeg(RecordVideo), SyCodeSeg());
+  EXPECT_GT(SyCodeSeg(), SyPspSeg());
+  EXPECT_LT(SyCodeSeg(), SyDataSeg());
+}
+
 TEST_F(DosServicesTest, PointerOffsetsAreDataSegmentOffsets) {
   void* block = SyAlloc(8);
   EXPECT_EQ(SyFarPtr(SyDataSeg(), SyPtrOff(block)), block);

@@ -112,6 +112,17 @@ TEST_F(SysTest, TrapThatCannotBeAllocatedRaisesToThePreviousTrap) {
   EXPECT_EQ(code, SyErrNoMem);
 }
 
+// The code an error left stays until it is cleared, set, or a trap is armed.
+TEST_F(SysTest, ErrClearForgetsTheLastError) {
+  EXPECT_EQ(Trapped([] { SyLongJmp(-3); }), -3);
+  EXPECT_EQ(SyErrGet(), -3);
+  SyErrClear();
+  EXPECT_EQ(SyErrGet(), 0);
+  SyErrSet(5);
+  SyErrClear();
+  EXPECT_EQ(SyErrGet(), 0);
+}
+
 TEST_F(SysTest, TrapRestoresTheMachineStackOfItsSavePoint) {
   const bus::FarPtr before = bus::Stack();
   volatile int code = 0;

@@ -7,6 +7,7 @@
 #include "machine_fixture.h"
 #include "sy_dos.h"
 #include "sy_err.h"
+#include "sy_state.h"
 
 inline std::string tty_text;
 
@@ -22,10 +23,6 @@ class SysTest : public MachineTest {
     tty_text.clear();
     video_hook_ = SyIsrHook(0x10, RecordVideo);
   }
-  void TearDown() override {
-    SySetTermHook(nullptr);
-    SySetExitHook(nullptr);
-    SySetErrTextHook(nullptr);
-  }
+  void TearDown() override { SyResetState(); }
   IsrHook* video_hook_ = nullptr;
 };

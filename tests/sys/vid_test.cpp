@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "attr.h"
-#include "attr_reset.h"
+#include "attr_state.h"
 #include "bios_data.h"
 #include "bus.h"
 #include "machine_fixture.h"
 #include "memory_map.h"
 #include "sy_dos.h"
+#include "sy_state.h"
 #include "vid.h"
 
 namespace {
@@ -41,19 +42,11 @@ uint16_t SmallWindow(RegBlock* regs) {
   return 0;
 }
 
-// The video layer's settings as a fresh program finds them, put back after each test that
-// may have changed them. The page and the cursor shape are set through the BIOS, so this
-// runs while the test's machine still exists.
+// The video layer's settings and the attributes as a fresh program finds them, put back
+// after each test that may have changed them.
 void VidResetLayer() {
-  VidSetModeInfo(3);  // the colour segment and 80 columns
-  VidSetOutputMethod(0);
-  VidSetBiosVector(0, 0);
-  VidRecordMode(0);
-  VidRecordCursorType(0);
-  VidRecordPage(0);
-  VidSetPage(0);
-  VidSetCursorShape(VidCursorNormal);
-  AttrResetTable();
+  SyResetState();
+  AttrResetState();
 }
 
 class VidTest : public MachineTest {

@@ -8,13 +8,15 @@
 #include <utility>
 
 #include "attr.h"
-#include "attr_reset.h"
+#include "attr_state.h"
 #include "bus.h"
 #include "machine_fixture.h"
 #include "sy_err.h"
+#include "sy_state.h"
 #include "trapped.h"
 #include "vid.h"
 #include "win.h"
+#include "win_state.h"
 
 class WinTest : public MachineTest {
  protected:
@@ -25,17 +27,12 @@ class WinTest : public MachineTest {
     AttrSetPc(0, 0x07);
     AttrSelect(0);
     ASSERT_EQ(WinSysInit(), 0);
-    // WinSysTerm leaves screen output off and WinSysInit does not switch it on; a test
-    // binary run whole keeps the switch from the test before.
-    WinScreenOn(1);
-    default_frame_ = WinDefaultFrame();
   }
   void TearDown() override {
-    WinTrackCursor(1);
     WinSysTerm();
-    VidSetOutputMethod(0);
-    WinSetDefaultFrame(default_frame_.c_str());
-    AttrResetTable();
+    WinResetState();
+    SyResetState();
+    AttrResetState();
   }
 
   uint16_t Screen(int row, int col) const { return host.Cell(row, col); }
@@ -71,7 +68,4 @@ class WinTest : public MachineTest {
   static bus::Regs Bios(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     return Int(0x10, ax, bx, cx, dx);
   }
-
- private:
-  std::string default_frame_;
 };
