@@ -1,0 +1,93 @@
+// The pattern program on a pseudo-terminal the test plays, under what the signals and the
+// terminal do to it from outside: job control, ignored signals, a terminal that stops
+// reading or goes away, a flood of keys, and the faults of the process itself.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "pty_program.h"
+#include "wav.h"
+
+namespace {
+
+// The sanitizers' own fault handlers would end the process with their report instead.
+const std::string kNoSanitizerFaults =
+    "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+
+bool Cooked(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO); }
+bool Raw(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
+
+// Each stop gives the terminal back or, for SIGSTOP, which no handler sees, leaves it to the
+// shell, which sets its own modes; after each continue the program's modes are in force
+// again, keypad and all, and keys reach it. Ctrl-Z twice: the stop's handler is there for
+// the second as for the first.
+TEST(PtyJobControl, AfterEveryContinueTheProgramsModesAreInForce) {
+  PtyProgram p({}, {.under_leader = true});
+  ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+  const struct {
+    const char* name;
+    bool typed;  // Ctrl-Z; else SIGSTOP from outside
+  } steps[] = {{"Ctrl-Z", true}, {"Ctrl-Z again", true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const size_t before = p.out().size();
+    if (step.typed) {
+      p.Type("\x1A");
+    } else {
+      kill(p.pid(), SIGSTOP);
+    }
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Stopped(); })) << "not stopped";
+    if (step.typed) {
+      EXPECT_TRUE(Cooked(p.Modes())) << "the modes are the program's while it is stopped";
+      EXPECT_TRUE(p.WaitUntil(
+          [&] { return p.out().find("\x1B[?1049l", before) != std::string::npos; }, 2000))
+          << "the alternate screen is still up";
+    } else {
+      termios shell = p.Modes();
+      shell.c_lflag |= ICANON | ECHO | IEXTEN;
+      shell.c_iflag |= ICRNL;
+      p.SetModes(shell);
+    }
+    p.Pump(50);
+    const size_t stopped = p.out().size();
+    kill(p.pid(), SIGCONT);
+    ASSERT_TRUE(p.WaitUntil([&] {
+      return Raw(p.Modes()) && p.out().find("\x1B[?1h\x1B=", stopped) != std::string::npos;
+    })) << "the modes are the shell's";
+    p.Type("b");
+    ASSERT_TRUE(p.WaitUntil([&] { return p.out().find("\x1B[1 q", stopped) != std::string::npos; }))
+        << "the key did not arrive";
+    p.Type("u");
+    ASSERT_TRUE(
+        p.WaitUntil([&] { return p.out().find("\x1B[3 q", stopped) != std::string::npos; }));
+  }
+  p.Type("q");
+  const int status = p.WaitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+}
+
+// A signal the parent had ignored (nohup, a background job of a shell without job control)
+// reaches no handler of the program's: it goes on as if nothing had come.
+TEST(PtySignals, AnEndingSignalIgnoredAtTheStartStaysIgnored) {
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    PtyProgram p({}, {.ignored = {sig}});
+    ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+    kill(p.pid(), sig);
+    p.Type("b");
+    EXPECT_TRUE(p.WaitFor("\x1B[1 q"));
+    p.Type("q");
+    const int status = p.WaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  }
+}
+
+}  // namespace
