@@ -18,7 +18,9 @@ constexpr uint32_t kVideoDataSize = bda::kRows + 1 - bda::kVideoMode;
 }  // namespace
 
 // A wait on the same tick as the last one lasted from the reading that began it to this
-// one, or, where the monotonic clock stands still too, as long as it was meant to.
+// one, or, where the monotonic clock stands still too, as long as it was meant to. Only
+// then: a wait that input cut short (keys at thousands a second during a tone) lasted only
+// until the input came.
 std::optional<uint64_t> IdlePolicy::SawClock(int64_t tick_us, uint64_t now_ns, uint64_t next_ns,
                                              uint64_t next_second_ns) {
   if (tick_us != seen_tick_us_) {
@@ -34,7 +36,7 @@ std::optional<uint64_t> IdlePolicy::SawClock(int64_t tick_us, uint64_t now_ns, u
   if (busy_reads_ < kBusyClockReads) return std::nullopt;
   if (busy_slept_) {
     const uint64_t lasted_ns = now_ns > busy_slept_at_ns_ ? now_ns - busy_slept_at_ns_ : 0;
-    stood_ns_ += std::max({lasted_ns, busy_slept_for_ns_, kStoodStepNs});
+    stood_ns_ += std::max(lasted_ns > 0 ? lasted_ns : busy_slept_for_ns_, kStoodStepNs);
   }
   busy_slept_ = true;
   busy_slept_at_ns_ = now_ns;

@@ -90,4 +90,26 @@ TEST(PtySignals, AnEndingSignalIgnoredAtTheStartStaysIgnored) {
   }
 }
 
+// Keys one byte at a time, 5,000 a second, during a tone: each cuts a sleep of the tone's
+// busy wait short, and the waits on the clock count only the time that passed, so the
+// clock is not taken to stand still.
+TEST(PtyFlood, KeysAtFiveThousandASecondDuringAToneLeaveTheClockRunning) {
+  PtyProgram p({});
+  ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+  p.Type("t");
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5000; ++i) {
+    std::this_thread::sleep_until(start + std::chrono::microseconds(200 * i));
+    p.Type("x");
+    if (i % 20 == 0) p.Pump(0);
+  }
+  EXPECT_TRUE(p.WaitFor("tone ended")) << p.out().substr(p.out().size() - 200);
+  int status = -1;
+  for (int i = 0; i < 100 && status == -1; ++i) {
+    p.Type("q");  // again until it comes, when the keys before it filled the keyboard's buffer
+    status = p.WaitExit(100);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+}
+
 }  // namespace
