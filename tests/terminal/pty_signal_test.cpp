@@ -112,4 +112,32 @@ TEST(PtyFlood, KeysAtFiveThousandASecondDuringAToneLeaveTheClockRunning) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
 }
 
+// The terminal closed under a session leader that ignores SIGHUP: the program gets no
+// signal, only the end of its keyboard. A program waiting for a key ends, and so does one
+// that sleeps from tick to tick, whose waits have a deadline.
+TEST(PtyHangup, ClosingTheTerminalEndsTheProgramThatNoSignalEnds) {
+  const struct {
+    const char* name;
+    const char* key;
+    const char* shown;
+  } cases[] = {{"waiting for a key", "", "Temp 23"}, {"in the clock", "c", "clock "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    PtyProgram p({}, {.err_fd = err[1], .under_leader = true, .leader_ignores_hangup = true});
+    close(err[1]);
+    ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+    p.Type(c.key);
+    ASSERT_TRUE(p.WaitFor(c.shown)) << p.out();
+    p.Hangup();
+    const int status = p.WaitExit();
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 70) << status;
+    const std::string said = ReadAll(err[0]);
+    close(err[0]);
+    EXPECT_NE(said.find("no more input"), std::string::npos) << said;
+  }
+}
+
 }  // namespace
