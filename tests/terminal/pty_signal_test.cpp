@@ -140,4 +140,31 @@ TEST(PtyHangup, ClosingTheTerminalEndsTheProgramThatNoSignalEnds) {
   }
 }
 
+// The sound thread takes no signals but the faults, which must reach the handler on
+// whatever thread they come: there, too, the terminal is given back.
+TEST(PtyFaults, AFaultInTheSoundThreadRestoresTheTerminal) {
+  if (!std::filesystem::exists(wav::kSystemConfig)) GTEST_SKIP() << "no ALSA configuration";
+  const std::string dir =
+      std::filesystem::temp_directory_path() / ("orx-pty-sound-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string config = wav::Config(dir, "{ type null }");
+  PtyProgram p({"ALSA_CONFIG_PATH=" + config, kNoSanitizerFaults});
+  ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+  pid_t sound = -1;
+  ASSERT_TRUE(p.WaitUntil([&] {
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(p.pid()) + "/task")) {
+      const pid_t id = std::stoi(task.path().filename());
+      if (id != p.pid()) sound = id;
+    }
+    return sound > 0;
+  })) << "no sound thread";
+  syscall(SYS_tgkill, p.pid(), sound, SIGSEGV);
+  const int status = p.WaitExit();
+  std::filesystem::remove_all(dir);
+  ASSERT_NE(status, -1) << "the sound thread holds the fault off";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+  ExpectRestored(p.out());
+}
+
 }  // namespace
