@@ -140,6 +140,48 @@ TEST(PtyHangup, ClosingTheTerminalEndsTheProgramThatNoSignalEnds) {
   }
 }
 
+// A fault the instruction raised ends the process by the instruction itself: the handler
+// gives the terminal back and returns, the instruction faults again with the default action
+// in place, and so the signal the process ends by, and a core, show the faulting address
+// and instruction, not the handler's. The stack overflow needs the handler's stack of its own.
+TEST(PtyFaults, AFaultEndsTheProgramAtItsInstructionWithTheTerminalRestored) {
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  const struct {
+    const char* name;
+    const char* key;
+    int sig;
+  } cases[] = {
+    {"SIGSEGV", "s", SIGSEGV},
+    {"SIGBUS", "w", SIGBUS},
+    {"stack overflow", "r", SIGSEGV},
+#if defined(__x86_64__)
+    {"SIGILL", "i", SIGILL},  // elsewhere the trap may be another signal
+    {"SIGFPE", "d", SIGFPE},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProgram p({kNoSanitizerFaults});
+    ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+    if (!p.Trace()) GTEST_SKIP() << "the system does not let the test trace its child";
+    p.Type(c.key);
+    const int status = p.WaitExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+    ExpectRestored(p.out());
+    const std::vector<PtyProgram::Delivery>& d = p.deliveries();
+    ASSERT_GE(d.size(), 2u) << "the fault, then the one it ends by";
+    const siginfo_t& fault = d.front().info;
+    const siginfo_t& end = d.back().info;
+    EXPECT_EQ(fault.si_signo, c.sig);
+    EXPECT_GT(fault.si_code, 0) << "raised by the kernel";
+    EXPECT_EQ(end.si_signo, c.sig);
+    EXPECT_EQ(end.si_code, fault.si_code) << "the end is the instruction's fault, not a raise";
+    EXPECT_EQ(end.si_addr, fault.si_addr);
+    EXPECT_EQ(d.back().ip, d.front().ip);
+  }
+}
+
 // The sound thread takes no signals but the faults, which must reach the handler on
 // whatever thread they come: there, too, the terminal is given back.
 TEST(PtyFaults, AFaultInTheSoundThreadRestoresTheTerminal) {

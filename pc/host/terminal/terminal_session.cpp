@@ -54,6 +54,9 @@ Shared g;
 constexpr int kEndSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
+// The faults an instruction raises and raises again when it runs again. (A SIGSYS from a
+// system call filter does not: the call is skipped, and the program goes on after it.)
+constexpr int kRepeatingFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 // Every signal the session handles: the ending ones, then stop, resume and resize.
 constexpr int kAllSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGSEGV,
@@ -217,9 +220,14 @@ void RaisePutOff() {
 }
 
 // A signal that ends the process: the terminal back as it was found, then the signal's
-// default action. A handler that was installed before the session's (a sanitizer's fault
-// report, a program's own clean-up) has its say after the terminal is restored; if it
-// returns, the process goes on and the terminal is set up again, as after a resume.
+// default action. A fault that the instruction raised is not raised again from here: the
+// handler returns with the default action in place, the instruction runs again and faults
+// again, and the process ends by the fault itself, so that its core holds the faulting
+// instruction and address rather than this handler's. A fault sent by another process
+// (kill, with a code of zero or less) is raised again. A handler that was installed before
+// the session's (a sanitizer's fault report, a program's own clean-up) has its say after
+// the terminal is restored; if it returns, the process goes on and the terminal is set up
+// again, as after a resume.
 void OnEnd(int sig, siginfo_t* info, void* context) {
   if (!Among(kFaultSignals, sig) && PutOff(sig)) return;
   const int saved_errno = errno;
@@ -234,7 +242,15 @@ void OnEnd(int sig, siginfo_t* info, void* context) {
     g.closing = 1;
     Restore();
     PrintOnce();
+    if (Among(kRepeatingFaults, sig) && info != nullptr && info->si_code > 0) {
+      struct sigaction dfl {};
+      dfl.sa_handler = SIG_DFL;
+      sigaction(sig, &dfl, nullptr);
+      errno = saved_errno;
+      return;
+    }
     RaiseDefault(sig);
+
     _exit(128 + sig);  // not reached: the default action of these signals ends the process
   }
   Restore();
