@@ -35,7 +35,7 @@ TEST(PtyJobControl, AfterEveryContinueTheProgramsModesAreInForce) {
   const struct {
     const char* name;
     bool typed;  // Ctrl-Z; else SIGSTOP from outside
-  } steps[] = {{"Ctrl-Z", true}, {"Ctrl-Z again", true}};
+  } steps[] = {{"Ctrl-Z", true}, {"Ctrl-Z again", true}, {"SIGSTOP", false}, {"Ctrl-Z", true}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     const size_t before = p.out().size();

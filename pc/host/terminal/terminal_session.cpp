@@ -274,9 +274,21 @@ void OnStop(int sig) {
   errno = saved_errno;
 }
 
+// A stop by SIGSTOP runs no handler: the terminal was left in the program's modes, and a
+// shell that took it meanwhile has put its own in force, which it does not change back on
+// `fg`. So after every continue the terminal is taken afresh: given back first where it
+// may still be the program's, so that what the setup pushes (the title) is popped once
+// for each push. In the background it is another's: it is waited for.
 void OnContinue(int sig) {
   if (PutOff(sig)) return;
   const int saved_errno = errno;
+  if (g.active != 0) {
+    if (tcgetpgrp(g.fd) == getpgrp()) {
+      Restore();
+    } else {
+      g.active = 0;
+    }
+  }
   SetUp();
   errno = saved_errno;
 }
