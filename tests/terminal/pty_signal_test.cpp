@@ -90,6 +90,23 @@ TEST(PtySignals, AnEndingSignalIgnoredAtTheStartStaysIgnored) {
   }
 }
 
+// A terminal that has stopped reading, with a frame waiting for room in it, does not hold
+// the ending signals off: the program ends by the signal, its modes given back, though the
+// bytes that leave the screen cannot be sent.
+TEST(PtySignals, EndingSignalsEndTheProgramWhileTheTerminalTakesNothing) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    PtyProgram p({});
+    ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+    ASSERT_TRUE(p.Backlog()) << "the terminal never filled";
+    kill(p.pid(), sig);
+    const int status = p.WaitExit(15000, false);
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(Cooked(p.Modes()));
+  }
+}
+
 // Keys one byte at a time, 5,000 a second, during a tone: each cuts a sleep of the tone's
 // busy wait short, and the waits on the clock count only the time that passed, so the
 // clock is not taken to stand still.
