@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "pty_program.h"
@@ -25,10 +26,16 @@ const std::string kNoSanitizerFaults =
 bool Cooked(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO); }
 bool Raw(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
 
+size_t Count(const std::string& text, std::string_view what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // Each stop gives the terminal back or, for SIGSTOP, which no handler sees, leaves it to the
 // shell, which sets its own modes; after each continue the program's modes are in force
 // again, keypad and all, and keys reach it. Ctrl-Z twice: the stop's handler is there for
-// the second as for the first.
+// the second as for the first. The window title, pushed at each setup, is popped as often.
 TEST(PtyJobControl, AfterEveryContinueTheProgramsModesAreInForce) {
   PtyProgram p({}, {.under_leader = true});
   ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
@@ -72,6 +79,8 @@ TEST(PtyJobControl, AfterEveryContinueTheProgramsModesAreInForce) {
   p.Type("q");
   const int status = p.WaitExit();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  // Each setup pushed the user's window title once, and each restore popped it.
+  EXPECT_EQ(Count(p.out(), "\x1B[22;0t"), Count(p.out(), "\x1B[23;0t"));
 }
 
 // A signal the parent had ignored (nohup, a background job of a shell without job control)
