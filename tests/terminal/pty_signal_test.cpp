@@ -83,6 +83,27 @@ TEST(PtyJobControl, AfterEveryContinueTheProgramsModesAreInForce) {
   EXPECT_EQ(Count(p.out(), "\x1B[22;0t"), Count(p.out(), "\x1B[23;0t"));
 }
 
+// A program that leads its session (`exec`, a terminal that runs it directly) is in a
+// process group with no shell to continue it, which the kernel does not stop for Ctrl-Z:
+// the terminal, given back for the stop, is taken again at once.
+TEST(PtyJobControl, CtrlZThatCannotStopLeavesTheProgramsModesInForce) {
+  PtyProgram p({});
+  ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
+  const size_t before = p.out().size();
+  p.Type("\x1A");
+  ASSERT_TRUE(p.WaitUntil([&] {
+    const size_t left = p.out().find("\x1B[?1049l", before);
+    return left != std::string::npos && p.out().find("\x1B[?1049h", left) != std::string::npos &&
+           Raw(p.Modes());
+  })) << "the terminal was not taken again";
+  p.Type("b");
+  EXPECT_TRUE(p.WaitUntil([&] { return p.out().find("\x1B[1 q", before) != std::string::npos; }))
+      << "the key did not arrive";
+  p.Type("q");
+  const int status = p.WaitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+}
+
 // A signal the parent had ignored (nohup, a background job of a shell without job control)
 // reaches no handler of the program's: it goes on as if nothing had come.
 TEST(PtySignals, AnEndingSignalIgnoredAtTheStartStaysIgnored) {

@@ -316,6 +316,11 @@ void OnStop(int sig) {
   Restore();
   RaiseDefault(sig);  // stops here until SIGCONT, whose handler sets the terminal up
   Install(sig, OnStop);
+  // In a process group that no shell can continue (the program leads its session, as when
+  // a terminal runs it directly) the kernel does not stop for SIGTSTP, and no SIGCONT is on
+  // its way: the terminal is taken again here.
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 0) SetUp();
   errno = saved_errno;
 }
 
