@@ -55,7 +55,8 @@ class Host {
   // the monotonic clock reaches `deadline_ns`, and hand the keys over. Returns false when
   // neither can ever arrive again (the keyboard is gone or the test script is spent, and
   // standard input is the console, at its end, or holds a byte the program has not taken);
-  // a wait with a deadline still lasts until it.
+  // a wait with a deadline still lasts until it (on a terminal that has hung up, the
+  // terminal host ends the program instead: nobody is left to see it).
   virtual bool WaitInput(MachinePort& machine, uint64_t deadline_ns) = 0;
 
   // DOS standard input: the console (the BIOS keyboard) or the bytes of a file or pipe.

@@ -29,7 +29,9 @@ void Retrace(IdleRecord& r, const IdleEvent& e) {
 }
 
 // A wait on the same tick as the last one lasted from the reading that began it to this
-// one, or, where the monotonic clock stands still too, as long as it was meant to.
+// one, or, where the monotonic clock stands still too, as long as it was meant to. Only
+// then: a wait that input cut short (keys at thousands a second during a tone) lasted only
+// until the input came.
 std::optional<uint64_t> Clock(IdleRecord& r, const IdleEvent& e) {
   if (e.tick_us != r.seen_tick_us) {
     r.changed = true;
@@ -44,7 +46,7 @@ std::optional<uint64_t> Clock(IdleRecord& r, const IdleEvent& e) {
   if (r.busy_reads < kBusyClockReads) return std::nullopt;
   if (r.busy_slept) {
     const uint64_t lasted_ns = e.now_ns > r.busy_slept_at_ns ? e.now_ns - r.busy_slept_at_ns : 0;
-    r.stood_ns += std::max({lasted_ns, r.busy_slept_for_ns, kStoodStepNs});
+    r.stood_ns += std::max(lasted_ns > 0 ? lasted_ns : r.busy_slept_for_ns, kStoodStepNs);
   }
   r.busy_slept = true;
   r.busy_slept_at_ns = e.now_ns;

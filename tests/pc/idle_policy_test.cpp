@@ -191,6 +191,23 @@ TEST_F(IdlePolicyTest, BusyWaitOnAClockThatNeverTicksEndsAfterTheStoppedTime) {
   }
 }
 
+// Waits that input cuts short (keys during a tone, hundreds a tick): each counts towards the
+// stopped time as long as it lasted (kStoodStepNs at least), not as long as it was meant to.
+TEST_F(IdlePolicyTest, BusyWaitsCutShortByInputCountTheTimeThatPassed) {
+  constexpr uint64_t kCutNs = 2'000'000;
+  static_assert(kCutNs > pc::kStoodStepNs && kCutNs < kTickNs / 10);
+  uint64_t passed_ns = 0;
+  while (!policy.ClockStoodStill() && passed_ns < 2 * pc::kStoppedClockNs) {
+    if (ReadClock()) {
+      now_ns += kCutNs;
+      passed_ns += kCutNs;
+      policy.InputArrived();
+    }
+  }
+  EXPECT_GE(passed_ns, pc::kStoppedClockNs);
+  EXPECT_LE(passed_ns, pc::kStoppedClockNs + kCutNs);
+}
+
 // The rule as a transition table: from a record in a named state, one event, to the next
 // state and what the machine does. The records are written out, not driven there, so that
 // each row shows the one fact that decides it.

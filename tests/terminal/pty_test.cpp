@@ -4,16 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "pty_program.h"
 
@@ -35,13 +31,6 @@ struct FullPipe {
     for (const int fd : fds) close(fd);
   }
 };
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  return text;
-}
 
 TEST(Pty, TheFirstFrameIsTheProgramsFirstPicture) {
   PtyProgram p({});
@@ -135,17 +124,6 @@ TEST(Pty, EndingSignalsEndTheProgramWhenStandardOutputIsAFullPipe) {
   }
 }
 
-// The terminal given back after the program's last frame: the alternate screen left and
-// the cursor shown.
-void ExpectRestored(const std::string& out) {
-  const size_t left = out.rfind("\x1B[?1049l");
-  ASSERT_NE(left, std::string::npos) << "the alternate screen is still up";
-  EXPECT_GT(left, out.rfind("Temp 23"));
-  const size_t shown = out.rfind("\x1B[?25h"), hidden = out.rfind("\x1B[?25l");
-  EXPECT_TRUE(shown != std::string::npos && (hidden == std::string::npos || shown > hidden))
-      << "the cursor is still hidden";
-}
-
 // Every signal whose default action ends the process gives the terminal back first and
 // then ends the process by that signal, a crash's (abort) too.
 TEST(Pty, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
@@ -195,16 +173,6 @@ TEST(Pty, ASignalsEarlierHandlerRunsAfterTheTerminalIsRestored) {
   ExpectRestored(p.out().substr(0, own));
 }
 
-// The system call the process's main thread is in: -1 while it runs, -2 where the system
-// does not let the test see it (a stricter ptrace policy than the usual).
-long SystemCallOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  std::string first;
-  if (!(in >> first)) return -2;
-  if (first == "running") return -1;
-  return std::stol(first);
-}
-
 size_t Count(const std::string& text, std::string_view what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -213,18 +181,13 @@ size_t Count(const std::string& text, std::string_view what) {
 
 // A signal that ends the program while a frame is on its way waits for the frame's last
 // byte: the terminal is given back after whole frames, never inside an escape sequence. The
-// terminal stops reading, and repaints (SIGWINCH) fill it until a frame's write blocks.
+// terminal stops reading, and repaints (SIGWINCH) fill it until a frame waits for room; it
+// reads again as soon as the signal is sent.
 TEST(Pty, ASignalDuringAFrameWaitsForTheFrameToEnd) {
   PtyProgram p({});
   p.Answer("\x1B[6n", "\x1B[?2026;2$y\x1B[1;2R");
   ASSERT_TRUE(p.WaitFor("Temp 23")) << p.out();
-  if (SystemCallOf(p.pid()) == -2) GTEST_SKIP() << "the program's system calls cannot be seen";
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (SystemCallOf(p.pid()) != SYS_write && std::chrono::steady_clock::now() < end) {
-    kill(p.pid(), SIGWINCH);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_EQ(SystemCallOf(p.pid()), SYS_write) << "no frame's write blocked";
+  ASSERT_TRUE(p.Backlog()) << "the terminal never filled";
   kill(p.pid(), SIGTERM);
   const int status = p.WaitExit();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;

@@ -106,10 +106,13 @@ snd_pcm_t* OpenDevice() {
 
 void AlsaSpeaker::Start() {
   if (thread_.joinable()) return;
-  // The terminal session's handlers must run on the machine's thread, which blocks them
-  // while it writes a frame.
+  // The terminal session's handlers must run on the machine's thread, which puts them off
+  // while it writes a frame. A fault is the exception: it comes to the thread whose
+  // instruction failed, and a blocked one ends the process at once, without the handler
+  // that gives the terminal back.
   sigset_t all, old;
   sigfillset(&all);
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
   pthread_sigmask(SIG_BLOCK, &all, &old);
   // The device opens while the program starts; the first tone waits for it if need be.
   open_by_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMs);

@@ -30,7 +30,8 @@ class AlsaSpeaker {
   AlsaSpeaker(const AlsaSpeaker&) = delete;
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
-  // Starts the thread, which opens the device. The thread takes no signals.
+  // Starts the thread, which opens the device. The thread takes no signals but the faults
+  // of its own instructions.
   void Start();
   // Ends a tone still sounding, plays what is queued and closes the device. Once.
   void Stop();

@@ -319,7 +319,10 @@ void TerminalHost::SpeakerTone(double frequency_hz) {
 
 // Sleeps until a key, a byte of redirected standard input or the deadline, drawing the
 // frames that fall due meanwhile; a handler's wake-up (a resize) is served and the wait
-// goes on.
+// goes on. Once the terminal has hung up and standard input holds nothing more, a wait with
+// a deadline ends the program as one without it does: a program that sleeps from tick to
+// tick would otherwise run on for ever on a screen nobody sees, where no SIGHUP comes (the
+// kernel sends it to the session's leader, and one that ignores it passes none on).
 bool TerminalHost::WaitInput(MachinePort& machine, uint64_t deadline_ns) {
   waited_ = true;
   for (;;) {
@@ -329,6 +332,7 @@ bool TerminalHost::WaitInput(MachinePort& machine, uint64_t deadline_ns) {
     // A terminal given back for a while (the program suspended) still has keys to come.
     const bool more = !keyboard_gone_ || stdin_fd >= 0;
     if (!more && deadline_ns == kNoDeadline) return false;
+    if (!more) machine.Fault("the terminal has hung up, and no more input will come");
     const uint64_t now_ns = clock_();
     if (now_ns >= deadline_ns) return more;
     if (frame_due_ && ShownUnchanged(machine.memory())) frame_due_ = false;

@@ -1,6 +1,7 @@
 #include "terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,6 +44,8 @@ struct Shared {
   volatile sig_atomic_t print_ascii = 0;  // the final screen in ASCII stand-ins
   volatile sig_atomic_t writing = 0;      // a frame is on its way to the terminal
   volatile sig_atomic_t put_off = 0;      // bit n: signal n came meanwhile
+  volatile sig_atomic_t stuck = 0;        // the terminal took nothing for kStallMs
+  int flags = 0;                          // the descriptor's status flags as they were found
 };
 
 Shared g;
@@ -55,6 +58,9 @@ Shared g;
 constexpr int kEndSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
+// The faults an instruction raises and raises again when it runs again. (A SIGSYS from a
+// system call filter does not: the call is skipped, and the program goes on after it.)
+constexpr int kRepeatingFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 // Every signal the session handles: the ending ones, then stop, resume and resize.
 constexpr int kAllSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2,
                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGSEGV,
@@ -97,17 +103,57 @@ void Put(Bytes& into, std::string_view bytes) {
   if (into.size > 0) std::memcpy(into.data, bytes.data(), into.size);
 }
 
-void WriteAll(int fd, const char* data, size_t size) {
+// How long a terminal that takes no bytes may hold up a signal. A terminal that reads at
+// all takes a frame's bytes far sooner; one that has stopped reading (a window that does not
+// draw, a connection that has stalled) would otherwise keep the process from ending, or
+// stopping, for as long as it stays so.
+constexpr int kStallMs = 500;
+// The steps in which a write waits for room, looking for a signal put off after each.
+constexpr int kRoomStepMs = 20;
+
+// Sends the bytes as the terminal takes them; false when not all went out. The descriptor
+// does not block, so that the wait for room is here, where a signal that came meanwhile is
+// seen: a frame waits for as long as it takes while no signal is put off, and otherwise, as
+// do the bytes a handler sends, until the terminal has taken nothing for kStallMs. Once it
+// has not, the terminal is taken not to read, and later bytes wait for it no more, until it
+// takes some again. Async-signal-safe.
+bool WriteAll(int fd, const char* data, size_t size, bool frame) {
+  int stalled_ms = 0;
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      stalled_ms = 0;
+      g.stuck = 0;
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone; nothing more can be done for it
-    data += n;
-    size -= static_cast<size_t>(n);
+    if (n == 0 || errno != EAGAIN) return false;  // the terminal is gone
+    const bool waited_for = frame && g.put_off == 0;
+    if (!waited_for && (g.stuck != 0 || stalled_ms >= kStallMs)) {
+      g.stuck = 1;
+      return false;
+    }
+    pollfd room{fd, POLLOUT, 0};
+    if (poll(&room, 1, kRoomStepMs) == 0 && !waited_for) stalled_ms += kRoomStepMs;
   }
+  return true;
 }
 
-void Send(const Bytes& bytes) { WriteAll(g.fd, bytes.data, bytes.size); }
+bool Send(const Bytes& bytes) { return WriteAll(g.fd, bytes.data, bytes.size, false); }
+
+// The terminal's modes, changed once the bytes sent before them are out: on a serial line
+// they go at the line's pace (on a pseudo-terminal they are out already), and a line that
+// sends nothing holds the change up no longer than kStallMs. Async-signal-safe.
+void SetModes(const termios& modes) {
+  for (int waited_ms = 0; waited_ms < kStallMs && g.stuck == 0; waited_ms += kRoomStepMs) {
+    int queued = 0;
+    if (ioctl(g.fd, TIOCOUTQ, &queued) != 0 || queued <= 0) break;
+    poll(nullptr, 0, kRoomStepMs);
+  }
+  tcsetattr(g.fd, TCSANOW, &modes);
+}
 
 void Wake() {
   const char byte = 1;
@@ -124,15 +170,15 @@ sigset_t HandledSet() {
   return set;
 }
 
-// The terminal back as it was found. Async-signal-safe.
+// The terminal back as it was found, as far as it takes bytes: its modes always come back.
+// Async-signal-safe.
 void Restore() {
   if (g.active == 0) return;
   g.active = 0;
-  Send(g.restore_head);
-  if (g.shaped != 0) Send(g.shape_reset);
-  Send(g.restore_tail);
-  // TCSADRAIN: the bytes above must reach the terminal before the modes change back.
-  tcsetattr(g.fd, TCSADRAIN, &g.found);
+  if (Send(g.restore_head) && (g.shaped == 0 || Send(g.shape_reset))) Send(g.restore_tail);
+  // The bytes above reach the terminal before the modes change back: a key typed meanwhile
+  // is not echoed in the program's key mode.
+  SetModes(g.found);
 }
 
 // Returns once the process is in the terminal's foreground process group. In the
@@ -164,7 +210,7 @@ void SetUp() {
   if (g.closing != 0) return;
   if (g.active == 0) {
     if (!WaitForForeground() || g.closing != 0) return;
-    tcsetattr(g.fd, TCSADRAIN, &g.program);
+    SetModes(g.program);
     Send(g.setup);
     g.active = 1;
   }
@@ -198,8 +244,11 @@ void RaiseDefault(int sig) {
 
 // A handler that sends bytes to the terminal waits for the frame being written to end, so
 // that its bytes never land inside an escape sequence: it only notes the signal, and the
-// writer raises it again once the frame is out. A frame is written every second, and a
-// flag costs nothing where blocking the signals around each write took two system calls.
+// writer raises it again once the frame is out, or given up: a terminal that takes nothing
+// holds the signal up for kStallMs at most (WriteAll), and the frame's tail is dropped; the
+// terminal, whose contents are then unknown, is repainted if the process goes on, as after
+// every resume. A frame is written every second, and a flag costs nothing where blocking
+// the signals around each write took two system calls.
 // The signals come back one of each, as blocked ones would, though sent by the process
 // itself: a handler chained to sees the process, not the sender, in its siginfo.
 bool PutOff(int sig) {
@@ -218,9 +267,14 @@ void RaisePutOff() {
 }
 
 // A signal that ends the process: the terminal back as it was found, then the signal's
-// default action. A handler that was installed before the session's (a sanitizer's fault
-// report, a program's own clean-up) has its say after the terminal is restored; if it
-// returns, the process goes on and the terminal is set up again, as after a resume.
+// default action. A fault that the instruction raised is not raised again from here: the
+// handler returns with the default action in place, the instruction runs again and faults
+// again, and the process ends by the fault itself, so that its core holds the faulting
+// instruction and address rather than this handler's. A fault sent by another process
+// (kill, with a code of zero or less) is raised again. A handler that was installed before
+// the session's (a sanitizer's fault report, a program's own clean-up) has its say after
+// the terminal is restored; if it returns, the process goes on and the terminal is set up
+// again, as after a resume.
 void OnEnd(int sig, siginfo_t* info, void* context) {
   if (!Among(kFaultSignals, sig) && PutOff(sig)) return;
   const int saved_errno = errno;
@@ -235,6 +289,13 @@ void OnEnd(int sig, siginfo_t* info, void* context) {
     g.closing = 1;
     Restore();
     PrintOnce();
+    if (Among(kRepeatingFaults, sig) && info != nullptr && info->si_code > 0) {
+      struct sigaction dfl {};
+      dfl.sa_handler = SIG_DFL;
+      sigaction(sig, &dfl, nullptr);
+      errno = saved_errno;
+      return;
+    }
     RaiseDefault(sig);
     _exit(128 + sig);  // not reached: the default action of these signals ends the process
   }
@@ -256,12 +317,29 @@ void OnStop(int sig) {
   Restore();
   RaiseDefault(sig);  // stops here until SIGCONT, whose handler sets the terminal up
   Install(sig, OnStop);
+  // In a process group that no shell can continue (the program leads its session, as when
+  // a terminal runs it directly) the kernel does not stop for SIGTSTP, and no SIGCONT is on
+  // its way: the terminal is taken again here.
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 0) SetUp();
   errno = saved_errno;
 }
 
+// A stop by SIGSTOP runs no handler: the terminal was left in the program's modes, and a
+// shell that took it meanwhile has put its own in force, which it does not change back on
+// `fg`. So after every continue the terminal is taken afresh: given back first where it
+// may still be the program's, so that what the setup pushes (the title) is popped once
+// for each push. In the background it is another's: it is waited for.
 void OnContinue(int sig) {
   if (PutOff(sig)) return;
   const int saved_errno = errno;
+  if (g.active != 0) {
+    if (tcgetpgrp(g.fd) == getpgrp()) {
+      Restore();
+    } else {
+      g.active = 0;
+    }
+  }
   SetUp();
   errno = saved_errno;
 }
@@ -333,6 +411,8 @@ void TerminalSession::Start(const unsigned char* memory) {
 
   tcgetattr(fd_, &g.found);
   g.program = g.found;
+  g.flags = fcntl(fd_, F_GETFL);
+  if (g.flags != -1) fcntl(fd_, F_SETFL, g.flags | O_NONBLOCK);  // see WriteAll
   // Keys one by one without echo. Ctrl-C and Ctrl-Z keep their signals; Ctrl-S and Ctrl-Q
   // are keys for the program, not flow control; Enter arrives as CR, as on the PC.
   g.program.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR |
@@ -345,6 +425,7 @@ void TerminalSession::Start(const unsigned char* memory) {
   g.closing = 0;
   g.printed = 0;
   g.shaped = 0;
+  g.stuck = 0;
 
   for (size_t i = 0; i < std::size(kAllSignals); ++i) {
     const int sig = kAllSignals[i];
@@ -389,6 +470,7 @@ void TerminalSession::Finish() {
     own_fault_stack = false;
   }
   g.memory = nullptr;
+  if (g.flags != -1) fcntl(fd_, F_SETFL, g.flags);
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
@@ -397,7 +479,7 @@ bool TerminalSession::Active() const { return g.active != 0; }
 void TerminalSession::Write(std::string_view bytes) {
   g.writing = 1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (g.active != 0) WriteAll(fd_, bytes.data(), bytes.size());
+  if (g.active != 0) WriteAll(fd_, bytes.data(), bytes.size(), true);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g.writing = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);

@@ -3,14 +3,19 @@
 // signal handlers that switch back.
 //
 // There is one way back to the terminal as it was found, Restore, and the orderly exit and
-// every signal handler take it. A signal whose default action ends the process (a crash's
-// too) restores the terminal, prints the final screen, and raises the signal again with its
-// default action, so the parent sees the process end by it; a handler that was installed
-// before the session's is called instead, after the restore; a stop signal restores and stops, and
-// the resume sets the terminal up again and asks for a repaint. A process in the background stops
-// (SIGTTOU) before it takes the terminal, until `fg` brings it forward. A window-size change only
-// wakes the main loop. Frames are written with these signals blocked, so that no handler's bytes
-// land inside a frame's escape sequence.
+// every signal handler take it. A signal whose default action ends the process restores the
+// terminal, prints the final screen, and raises the signal again with its default action, so
+// the parent sees the process end by it; a fault that the instruction raised instead returns
+// with the default action in place, so that the instruction faults again and the process
+// ends by it there. A handler that was installed before the session's is called instead,
+// after the restore. A stop signal restores and stops (where the kernel does not stop the
+// process, it sets the terminal up again at once); after every continue (a SIGSTOP's
+// too, which no handler sees) the terminal is set up afresh and repainted. A process in the
+// background stops (SIGTTOU) before it takes the terminal, until `fg` brings it forward. A
+// window-size change only wakes the main loop. A signal that comes while a frame is written
+// is put off until the frame is out, so that no handler's bytes land inside a frame's escape
+// sequence; a terminal that takes no bytes holds it up for half a second at most, and a
+// handler's own bytes wait for it no longer.
 #pragma once
 
 #include <string>
