@@ -57,11 +57,11 @@ class PtyProgram {
                          .args = args}) {}
   // The pattern program: standard output goes to `out_fd`, standard error to `err_fd`,
   // /dev/null when -1; standard input is /dev/null, or the terminal with `stdin_terminal`.
-  explicit PtyProgram(const std::vector<std::string>& env, int out_fd = kNull,
-                      int err_fd = kNull, bool stdin_terminal = false)
-      : PtyProgram(env, {.in_fd = stdin_terminal ? kTerminal : kNull,
-                         .out_fd = out_fd,
-                         .err_fd = err_fd}) {}
+  explicit PtyProgram(const std::vector<std::string>& env, int out_fd = kNull, int err_fd = kNull,
+                      bool stdin_terminal = false)
+      : PtyProgram(
+            env,
+            {.in_fd = stdin_terminal ? kTerminal : kNull, .out_fd = out_fd, .err_fd = err_fd}) {}
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
