@@ -1,6 +1,8 @@
-// The page around the module: the canvas the screen is drawn on, the key queue, the speaker,
-// the settings form and the notice at the end. The module's host (pc/host/web/web_host.cpp)
-// calls the functions of `page` below; nothing here knows the program.
+// The page around the module: the canvas the screen is drawn on and the text layer that
+// gives the same screen to screen readers, selection and copying, the key queue, the
+// speaker, the settings form with the address that holds the command line, and the notice
+// at the end. The module's host (pc/host/web/web_host.cpp) calls the functions of `page`
+// below; nothing here knows the program.
 'use strict';
 
 (() => {
@@ -26,11 +28,26 @@
   const kLeadS = 0.012;
   const kHighestHz = 20000;
 
+  // A whole multiple of the screen's pixels is used where it comes to at least this share
+  // of the largest size the room takes; otherwise the screen is smoothed to the room.
+  const kWholeEnough = 0.9;
+  // A row that changed this recently before, with no key between, is ticking (a clock's
+  // seconds): its changes are not announced. Announcements wait this long for the screen to
+  // settle.
+  const kTickingMs = 1500;
+  const kSettleMs = 250;
+  // A change this soon after a key is taken for the key's answer.
+  const kKeyAnswerMs = 500;
+
   const params = new URLSearchParams(location.search);
+  // The screen at one device pixel a pixel, kept off the page; the view is drawn from it.
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(kCols * kCellW, kRows * kCellH);
   const pixels = new Uint32Array(image.data.buffer);
+  const view = document.getElementById('view');
+  let viewContext = null;
+  let prescale = 0; // the view's pixels per screen pixel
 
   // ABGR words of the colour adapter's sixteen colours: 0AAh for a colour bit, 55h more for
   // the intensity bit, and brown, which the adapter's monitor darkens, 0AAh, 55h, 0.
@@ -54,6 +71,7 @@
   const drawn = new Uint32Array(kCells).fill(0xffffffff); // what each cell shows
   let framePending = 0;
   let blinkTimer = 0;
+  let steady = false; // blinking characters shown still, and the cursor on
 
   // How a cell looks: foreground and background words, and an underline.
   function look(cell) {
@@ -98,9 +116,9 @@
     framePending = 0;
     if (!font) return;
     const now = performance.now();
-    const blinkOn = Math.floor(now / kBlinkHalfMs) % 2 === 0;
+    const blinkOn = steady || Math.floor(now / kBlinkHalfMs) % 2 === 0;
     const cursor = cursorLines();
-    const cursorOn = cursor && Math.floor(now / kCursorHalfMs) % 2 === 0;
+    const cursorOn = cursor && (steady || Math.floor(now / kCursorHalfMs) % 2 === 0);
     const cursorAt = cursorRow * kCols + cursorCol;
     let top = kRows;
     let bottom = -1;
@@ -122,34 +140,186 @@
     if (bottom >= 0) {
       context.putImageData(image, 0, 0, 0, top * kCellH, kCols * kCellW,
                            (bottom - top + 1) * kCellH);
+      showRows(top, bottom);
       page.frames += 1;
       page.lastDrawAt = performance.now();
     }
     // A timer only while something on the screen blinks: a still screen costs nothing.
     clearTimeout(blinkTimer);
     blinkTimer = 0;
-    if (blinking || cursor) {
+    if (!steady && (blinking || cursor)) {
       const half = cursor ? kCursorHalfMs : kBlinkHalfMs;
       blinkTimer = setTimeout(draw, half - (now % half) + 1);
     }
   }
 
-  // Whole multiples of the screen's pixels on the device, as large as the window allows.
-  // A window narrower than that leaves room for (a phone's) gets the largest fit instead,
-  // still drawn pixel by pixel: text a third of the width would be too small to read.
+  // The view: rows of the screen copied at a whole multiple of its pixels, each screen pixel
+  // a square of the view's.
+  function showRows(top, bottom) {
+    if (!viewContext) return;
+    const y = top * kCellH;
+    const h = (bottom - top + 1) * kCellH;
+    viewContext.drawImage(canvas, 0, y, canvas.width, h, 0, y * prescale,
+                          canvas.width * prescale, h * prescale);
+  }
+
+  // The screen's size in the room it has, so that every font pixel comes out as wide as its
+  // neighbours: a whole multiple of device pixels where that fits the room well; otherwise
+  // the smallest whole multiple at least as large as the room, smoothed down to it (each
+  // pixel's edge blends over one device pixel at most, the same for all of them). The view
+  // sits on whole device pixels, centred, and the text layer over it, cell for cell.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = document.getElementById('settings').offsetHeight +
-                 document.getElementById('keys').offsetHeight +
-                 document.getElementById('ended').offsetHeight + 24;
-    const w = Math.max(1, window.innerWidth - 8) * ratio;
-    const h = Math.max(1, window.innerHeight - room) * ratio;
-    const fits = Math.min(w / canvas.width, h / canvas.height);
+    const stage = document.getElementById('stage');
+    const box = stage.getBoundingClientRect();
+    const pad = 4;
+    const roomW = Math.max(1, box.width - 2 * pad) * ratio;
+    const roomH = Math.max(1, box.height - 2 * pad) * ratio;
+    const fits = Math.min(roomW / canvas.width, roomH / canvas.height);
     const whole = Math.floor(fits);
-    const scale = whole >= 1 && whole >= fits * 0.75 ? whole : fits;
-    canvas.style.width = `${(canvas.width * scale) / ratio}px`;
-    canvas.style.height = `${(canvas.height * scale) / ratio}px`;
+    const sharp = whole >= 1 && whole >= fits * kWholeEnough;
+    const scale = sharp ? whole : fits;
+    const wanted = sharp ? whole : Math.max(1, Math.ceil(fits));
+    const width = (canvas.width * scale) / ratio;
+    const height = (canvas.height * scale) / ratio;
+    const snap = (at) => Math.round(at * ratio) / ratio;
+    const left = snap(box.left + (box.width - width) / 2) - box.left;
+    const top = snap(box.top + (box.height - height) / 2) - box.top;
+    view.classList.toggle('whole', sharp);
+    Object.assign(view.style, { left: `${left}px`, top: `${top}px`, width: `${width}px`,
+                                height: `${height}px` });
+    const layer = document.getElementById('text');
+    layer.style.left = `${left}px`;
+    layer.style.top = `${top}px`;
+    layer.style.transform = `scale(${width / canvas.width}, ${height / canvas.height})`;
+    page.scale = { device: scale, prescale: wanted, sharp };
+    if (wanted !== prescale) {
+      prescale = wanted;
+      view.width = canvas.width * prescale;
+      view.height = canvas.height * prescale;
+      viewContext = view.getContext('2d', { alpha: false });
+      viewContext.imageSmoothingEnabled = false;
+      showRows(0, kRows - 1);
+    }
   }
+
+  // The screen as text, a row an element, each character in the width of its cell: the
+  // layer's letter spacing brings the font's advance to the cell's, and a character the font
+  // draws wider or narrower (from a fallback font) gets a spacing of its own.
+  const layerRows = [];
+  const shownChars = new Int16Array(kCells).fill(-1);
+  let charset = null; // code page 437 to Unicode, from the module
+  let oddSpacing = new Map(); // code to letter spacing, for characters of their own width
+  const rowChangedAt = new Float64Array(kRows).fill(-Infinity);
+  const toAnnounce = new Map(); // a changed row, and when it changed before the change
+  let announceTimer = 0;
+  let batchAt = 0; // the first change since the last announcement
+
+  function setUpText(codes) {
+    charset = Array.from(codes, (code) => String.fromCodePoint(code));
+    const layer = document.getElementById('text');
+    const probe = document.createElement('canvas').getContext('2d');
+    probe.font = getComputedStyle(layer).font;
+    const advance = probe.measureText('M').width;
+    layer.style.letterSpacing = `${kCellW - advance}px`;
+    oddSpacing = new Map();
+    charset.forEach((ch, code) => {
+      const width = probe.measureText(ch).width;
+      if (Math.abs(width - advance) > 0.01) oddSpacing.set(code, `${kCellW - width}px`);
+    });
+    for (let row = 0; row < kRows; ++row) {
+      const line = document.createElement('div');
+      layer.appendChild(line);
+      layerRows.push(line);
+    }
+  }
+
+  function rowText(row) {
+    let line = '';
+    for (let col = 0; col < kCols; ++col) line += charset[shownChars[row * kCols + col]];
+    return line;
+  }
+
+  // Rewrites the rows whose characters changed. A moment after a change the changed rows are
+  // announced: all of them after a key, otherwise those that had not changed shortly before
+  // (the rows of a ticking clock had).
+  function updateText() {
+    if (!charset) return;
+    const now = performance.now();
+    for (let row = 0; row < kRows; ++row) {
+      let changed = false;
+      for (let i = row * kCols, end = i + kCols; i < end; ++i) {
+        const ch = latest[i] & 0xff;
+        if (shownChars[i] !== ch) {
+          shownChars[i] = ch;
+          changed = true;
+        }
+      }
+      if (!changed) continue;
+      writeRow(row);
+      if (!toAnnounce.has(row)) toAnnounce.set(row, rowChangedAt[row]);
+      rowChangedAt[row] = now;
+      if (!announceTimer) {
+        batchAt = now;
+        announceTimer = setTimeout(announce, kSettleMs);
+      }
+    }
+  }
+
+  function writeRow(row) {
+    const line = layerRows[row];
+    let odd = false;
+    for (let i = row * kCols, end = i + kCols; i < end && !odd; ++i) {
+      odd = oddSpacing.has(shownChars[i]);
+    }
+    if (!odd) {
+      line.textContent = rowText(row);
+      return;
+    }
+    line.textContent = '';
+    let run = '';
+    for (let i = row * kCols, end = i + kCols; i < end; ++i) {
+      const spacing = oddSpacing.get(shownChars[i]);
+      if (spacing === undefined) {
+        run += charset[shownChars[i]];
+        continue;
+      }
+      if (run) line.append(run);
+      run = '';
+      const span = document.createElement('span');
+      span.style.letterSpacing = spacing;
+      span.textContent = charset[shownChars[i]];
+      line.append(span);
+    }
+    if (run) line.append(run);
+  }
+
+  // What a screen reader is told: the text of the rows, without their box lines.
+  const spoken = (line) => line.replace(/[\u2500-\u259f\u25a0]/g, ' ').replace(/\s+/g, ' ').trim();
+
+  function announce() {
+    announceTimer = 0;
+    const keyed = page.keysQueuedAt > 0 && batchAt - page.keysQueuedAt < kKeyAnswerMs;
+    const lines = [...toAnnounce].filter(([, before]) => keyed || batchAt - before > kTickingMs)
+      .map(([row]) => row).sort((a, b) => a - b).map((row) => spoken(rowText(row)))
+      .filter((line) => line !== '');
+    toAnnounce.clear();
+    if (lines.length === 0) return;
+    say(lines.join('\n'));
+  }
+
+  // A polite announcement: a new element in the live region, so that the same words are
+  // announced again when they come again.
+  function say(text) {
+    const region = document.getElementById('say');
+    const p = document.createElement('p');
+    p.textContent = text;
+    region.replaceChildren(p);
+    page.announced.push(text);
+  }
+
+  // The 25 rows as text, trailing blanks cut.
+  const screenText = () => layerRows.map((line, row) => rowText(row).trimEnd()).join('\n');
 
   // Keys: queued by the page, taken by the host, which makes PC key words of them.
   const queue = [];
@@ -173,9 +343,19 @@
   const kSharedKeys = new Set(['F5', 'F11', 'F12']);
   const kModifier = /^(Shift|Control|Alt|Meta|OS|CapsLock|NumLock|ScrollLock|Audio|Media|Browser|Launch)/;
 
+  // Whether the user has selected some of the screen's text, which Ctrl+C then copies.
+  function textSelected() {
+    const selection = document.getSelection();
+    return selection && !selection.isCollapsed &&
+           document.getElementById('text').contains(selection.anchorNode);
+  }
+
+  // The screen's keys: they reach the program only while the screen has focus. Tab and
+  // Shift+Tab, which the program has no use for, move on to the page's other controls.
   function onKeyDown(event) {
-    const target = event.target;
-    if (target && /^(INPUT|SELECT|TEXTAREA)$/.test(target.tagName)) return;
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (event.code === 'Tab' && plain) return;
+    if ((event.ctrlKey || event.metaKey) && event.code === 'KeyC' && textSelected()) return;
     // After the key is handled: making the audio context takes a while, and the gesture
     // that allows it lasts.
     if (!audio) setTimeout(startAudio, 0);
@@ -194,36 +374,51 @@
 
   // The key bar of a touch screen: what the program's menu, its fields and its exit prompt
   // need.
-  // [label, code, key, modifiers, columns of the bar's ten]
+  // [label, code, key, modifiers, wide, spoken name where the label is a sign]
   const kBar = [
     ['Esc', 'Escape', ''], ['F1', 'F1', ''], ['F2', 'F2', ''], ['F10', 'F10', ''],
-    ['Y', 'KeyY', 'y'], ['N', 'KeyN', 'n'], ['\u2190', 'ArrowLeft', ''],
-    ['\u2192', 'ArrowRight', ''], ['Enter', 'Enter', '', 0, 2],
-    ['\u232b', 'Backspace', '', 0, 2], ['Del', 'Delete', ''], ['Ins', 'Insert', ''],
-    ['^A', 'KeyA', 'a', kCtrl], ['^B', 'KeyB', 'b', kCtrl], ['+', 'Equal', '+', kShift],
-    ['-', 'Minus', '-'], ['Space', 'Space', ' ', 0, 2],
+    ['Y', 'KeyY', 'y'], ['N', 'KeyN', 'n'], ['\u2190', 'ArrowLeft', '', 0, false, 'Left'],
+    ['\u2192', 'ArrowRight', '', 0, false, 'Right'], ['Enter', 'Enter', '', 0, true],
+    ['\u232b', 'Backspace', '', 0, true, 'Backspace'], ['Del', 'Delete', ''],
+    ['Ins', 'Insert', ''], ['^A', 'KeyA', 'a', kCtrl, false, 'Control A'],
+    ['^B', 'KeyB', 'b', kCtrl, false, 'Control B'], ['+', 'Equal', '+', kShift, false, 'Plus'],
+    ['-', 'Minus', '-', 0, false, 'Minus'], ['Space', 'Space', ' ', 0, true],
   ];
 
+  // A tap sends its key at once, and leaves the focus on the screen; Enter or Space on a
+  // focused key (a click with no pointer) sends it too.
   function buildKeyBar() {
     const bar = document.getElementById('keys');
-    const add = (label, code, key, mods, columns) => {
+    const group = document.createElement('div');
+    group.setAttribute('role', 'group');
+    group.setAttribute('aria-label', 'Keys');
+    group.style.display = 'contents';
+    const add = (label, code, key, mods, wide, name) => {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = label;
       button.dataset.code = code;
-      if (columns) button.style.gridColumn = `span ${columns}`;
-      button.addEventListener('pointerdown', (event) => {
-        event.preventDefault();
+      if (name) button.setAttribute('aria-label', name);
+      if (wide) button.classList.add('wide');
+      const send = () => {
         push(code, key, mods || 0);
         if (!audio) setTimeout(startAudio, 0);
         else startAudio();
+      };
+      button.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        send();
       });
-      bar.appendChild(button);
+      button.addEventListener('click', (event) => {
+        if (event.detail === 0) send();
+      });
+      group.appendChild(button);
     };
-    for (const [label, code, key, mods, columns] of kBar) add(label, code, key, mods, columns);
+    for (const [label, code, key, mods, wide, name] of kBar) add(label, code, key, mods, wide, name);
     for (let d = 0; d <= 9; ++d) add(String(d), `Digit${d}`, String(d), 0);
+    bar.appendChild(group);
     const touch = (window.matchMedia && matchMedia('(pointer: coarse)').matches) ||
-                  navigator.maxTouchPoints > 0 || params.get('keys') === '1';
+                  navigator.maxTouchPoints > 0 || params.get('keybar') === '1';
     bar.classList.toggle('shown', touch);
   }
 
@@ -277,44 +472,183 @@
 
   function setMuted(on) {
     muted = on;
-    const button = document.getElementById('mute');
-    button.textContent = on ? 'Sound off' : 'Sound on';
-    button.setAttribute('aria-pressed', String(on));
+    document.getElementById('mute').setAttribute('aria-pressed', String(on));
     if (audio) audio.master.gain.value = on ? 0 : 1;
   }
 
-  // The command line: the query's settings as the words of the command tail, or the form's
-  // defaults when the page was opened without any.
-  function commandWords(form) {
-    const has = ['gmt', 'lon', 'bios', 'args'].some((name) => params.has(name));
-    const zoneHours = new Date().getTimezoneOffset() / 60;
-    const value = (name, fallback) => (has ? params.get(name) ?? '' : fallback);
-    form.gmt.value = value('gmt', String(zoneHours));
-    // A guess from the zone: fifteen degrees an hour, west positive.
-    form.lon.value = value('lon', String(zoneHours * 15));
-    const bios = value('bios', '0');
-    if (['0', '1', '2'].includes(bios)) form.bios.value = bios;
-    const tail = params.has('args')
-      ? params.get('args')
-      : [form.gmt.value, form.lon.value, has ? bios : form.bios.value].join(' ');
-    return tail.split(/[ \t]+/).filter((word) => word !== '');
+  // Blinking shown still and the cursor always on: at the system's wish for reduced motion,
+  // and by the page's switch.
+  function setUpSteady() {
+    const box = document.getElementById('steady');
+    const apply = () => {
+      steady = box.checked;
+      drawn.fill(0xffffffff);
+      draw();
+    };
+    const reduce = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)');
+    box.checked = Boolean(reduce && reduce.matches);
+    steady = box.checked;
+    if (reduce) {
+      reduce.addEventListener('change', () => {
+        box.checked = reduce.matches;
+        apply();
+      });
+    }
+    box.addEventListener('change', apply);
+  }
+
+  // The query, piece by piece as the address has it: the settings are rewritten, every other
+  // piece (the keys' bytes above all) is kept exactly.
+  const kSettings = ['gmt', 'lon', 'bios', 'args'];
+  const rawPieces = location.search.slice(1).split('&').filter((piece) => piece !== '');
+  const pieceName = (piece) => {
+    try {
+      return decodeURIComponent(piece.split('=')[0].replace(/\+/g, ' '));
+    } catch {
+      return '';
+    }
+  };
+
+  // A query value's bytes: + a blank, %HH the byte HH, any other character its UTF-8.
+  function queryBytes(raw) {
+    const bytes = [];
+    const encoder = new TextEncoder();
+    for (let i = 0; i < raw.length; ++i) {
+      const ch = raw[i];
+      if (ch === '+') {
+        bytes.push(0x20);
+      } else if (ch === '%' && /^[0-9a-fA-F]{2}$/.test(raw.slice(i + 1, i + 3))) {
+        bytes.push(parseInt(raw.slice(i + 1, i + 3), 16));
+        i += 2;
+      } else {
+        const code = raw.codePointAt(i);
+        if (code > 0xffff) ++i;
+        bytes.push(...encoder.encode(String.fromCodePoint(code)));
+      }
+    }
+    return Uint8Array.from(bytes);
+  }
+
+  function keysFromQuery() {
+    const piece = rawPieces.find((p) => pieceName(p) === 'keys');
+    return piece === undefined ? null : queryBytes(piece.slice(piece.indexOf('=') + 1 || piece.length));
+  }
+
+  // The address for a command tail: by setting where its words are the settings one by one,
+  // verbatim as `args` otherwise; the other pieces follow as they were.
+  function addressFor(words, byName) {
+    const next = new URLSearchParams();
+    if (byName) {
+      words.forEach((word, i) => next.set(kSettings[i], word));
+    } else {
+      next.set('args', words.join(' '));
+    }
+    const kept = rawPieces.filter((piece) => !kSettings.includes(pieceName(piece)));
+    const query = [next.toString(), ...kept].filter((part) => part !== '').join('&');
+    return `${location.pathname}${query ? `?${query}` : ''}${location.hash}`;
+  }
+
+  // The zone's standard offset, summer time left out: the larger of January's and July's.
+  function standardOffsetMinutes() {
+    const year = new Date().getFullYear();
+    return Math.max(new Date(year, 0, 1).getTimezoneOffset(),
+                    new Date(year, 6, 1).getTimezoneOffset());
+  }
+
+  // The command line: `args` verbatim, the settings as words, or without either the zone's
+  // (its present offset, and fifteen degrees an hour of its standard offset, west positive).
+  // The address is brought to say what runs.
+  function commandLine() {
+    const split = (tail) => tail.split(/[ \t]+/).filter((word) => word !== '');
+    if (params.has('args')) return { words: split(params.get('args')), byName: false };
+    const named = ['gmt', 'lon', 'bios'].filter((name) => params.has(name));
+    if (named.length === 0) {
+      const round = (value) => String(Math.round(value * 100) / 100);
+      const zone = [round(new Date().getTimezoneOffset() / 60),
+                    round((standardOffsetMinutes() / 60) * 15), '0'];
+      return { words: zone, byName: true, moved: true };
+    }
+    const values = ['gmt', 'lon', 'bios'].map((name) => params.get(name) ?? '');
+    const words = split(values.join(' '));
+    // Each setting one word in its own place: otherwise the words are what runs.
+    const inPlace = values.every((value, i) => (i < words.length ? value === words[i] : value === '')) &&
+                    named.every((name, i) => name === ['gmt', 'lon', 'bios'][i]);
+    return { words, byName: inPlace, moved: !inPlace };
   }
 
   function setUpForm() {
     const form = document.getElementById('settings');
-    const words = commandWords(form);
+    const line = commandLine();
+    const { words } = line;
+    if (line.moved) history.replaceState(null, '', addressFor(words, line.byName));
+    form.gmt.value = words[0] ?? '';
+    form.lon.value = words[1] ?? '';
+    // An output method the select has no option for is shown as what it is.
+    const bios = words[2] ?? '';
+    if (![...form.bios.options].some((option) => option.value === bios)) {
+      form.bios.add(new Option(bios === '' ? 'none given' : `${bios} (no such method)`, bios));
+    }
+    form.bios.value = bios;
     document.getElementById('command').textContent = ['ORRERIX', ...words].join(' ');
+    // A changed setting runs the command line with that word changed and every other kept.
+    const run = () => {
+      const next = [form.gmt.value.trim(), form.lon.value.trim(), form.bios.value, ...words.slice(3)];
+      while (next.length > 0 && next[next.length - 1] === '') next.pop();
+      const byName = line.byName && next.length <= 3 &&
+                     next.every((word) => word !== '' && !/\s/.test(word));
+      location.assign(addressFor(byName ? next : next.filter((word) => word !== ''), byName));
+    };
     form.addEventListener('change', (event) => {
-      if (event.target.name === undefined || event.target.id === 'mute') return;
-      const next = new URLSearchParams();
-      for (const name of ['gmt', 'lon', 'bios']) next.set(name, form[name].value.trim());
-      if (params.get('mono') === '1') next.set('mono', '1');
-      location.search = next.toString();
+      if (event.target.name) run();
     });
     form.addEventListener('submit', (event) => event.preventDefault());
+    document.getElementById('locate').addEventListener('click', () => {
+      if (!navigator.geolocation) return note('This browser cannot tell its location.');
+      navigator.geolocation.getCurrentPosition((position) => {
+        form.lon.value = String(Math.round(-position.coords.longitude * 100) / 100);
+        run();
+      }, (error) => note(`No location: ${error.message || 'refused'}.`));
+    });
+    return words;
+  }
+
+  function note(text) {
+    document.getElementById('note').textContent = text;
+  }
+
+  async function copy(text, what) {
+    try {
+      await navigator.clipboard.writeText(text);
+      note(`${what} copied.`);
+    } catch {
+      note(`${what} could not be copied: the browser refused.`);
+    }
+  }
+
+  function setUpTools() {
     document.getElementById('mute').addEventListener('click', () => setMuted(!muted));
     document.getElementById('again').addEventListener('click', () => location.reload());
-    return words;
+    document.getElementById('copy-screen').addEventListener('click',
+      () => copy(screenText(), 'The screen'));
+    document.getElementById('copy-link').addEventListener('click',
+      () => copy(location.href, 'The link'));
+    const full = document.getElementById('fullscreen');
+    if (document.fullscreenEnabled) {
+      full.hidden = false;
+      full.addEventListener('click', () => {
+        if (document.fullscreenElement) document.exitFullscreen();
+        else document.documentElement.requestFullscreen().catch(() => {});
+      });
+      document.addEventListener('fullscreenchange', () => {
+        full.setAttribute('aria-pressed', String(Boolean(document.fullscreenElement)));
+      });
+    }
+    // The text layer is over the screen: a click or a tap on it gives the screen the focus,
+    // and keeps a selection being made.
+    document.getElementById('text').addEventListener('pointerup', () => {
+      view.focus({ preventScroll: true });
+    });
+    setUpSteady();
   }
 
   // What the host calls.
@@ -328,6 +662,9 @@
     lastDrawAt: 0,
     startupDrawnAt: 0,
     endedWith: null,
+    stdin: keysFromQuery(),
+    announced: [],
+    scale: null,
 
     firstLocalMicros: null,
 
@@ -362,8 +699,11 @@
       });
     },
 
+    charset: setUpText,
+
     screen(cells, row, col, type, isMono, now) {
       latest.set(cells);
+      updateText();
       cursorRow = row;
       cursorCol = col;
       cursorType = type;
@@ -382,7 +722,7 @@
       if (fault) text += `: ${fault}`;
       document.getElementById('ended-text').textContent = `${text}.`;
       document.getElementById('ended').classList.add('shown');
-      fit();
+      document.getElementById('again').focus({ preventScroll: true });
     },
   };
 
@@ -404,6 +744,8 @@
       return lines;
     },
     cursor: () => ({ row: cursorRow, col: cursorCol, type: cursorType }),
+    // The text layer's 25 rows, as the accessibility tree and a selection have them.
+    text: () => layerRows.map((line) => line.textContent),
     // The speaker's output level after the mute switch; null before the first gesture.
     outputGain: () => (audio ? audio.master.gain.value : null),
   };
@@ -421,11 +763,16 @@
   });
 
   const words = setUpForm();
+  setUpTools();
   buildKeyBar();
+  // Where the room is short (a phone held sideways, a low window) the form starts folded.
+  const panel = document.getElementById('panel');
+  if (window.innerHeight < 600) panel.open = false;
   fit();
   window.addEventListener('resize', fit);
-  window.addEventListener('keydown', onKeyDown);
-  canvas.focus();
+  panel.addEventListener('toggle', fit);
+  view.addEventListener('keydown', onKeyDown);
+  view.focus({ preventScroll: true });
 
   Promise.all([moduleReady, fontReady]).then(([module]) => {
     page.mainAt = performance.now();
