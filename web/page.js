@@ -47,7 +47,6 @@
   const pixels = new Uint32Array(image.data.buffer);
   const view = document.getElementById('view');
   let viewContext = null;
-  let prescale = 0; // the view's pixels per screen pixel
 
   // ABGR words of the colour adapter's sixteen colours: 0AAh for a colour bit, 55h more for
   // the intensity bit, and brown, which the adapter's monitor darkens, 0AAh, 55h, 0.
@@ -72,6 +71,8 @@
   let framePending = 0;
   let blinkTimer = 0;
   let steady = false; // blinking characters shown still, and the cursor on
+  const changedFrom = new Int16Array(kRows); // each row's changed columns in a drawing
+  const changedTo = new Int16Array(kRows);
 
   // How a cell looks: foreground and background words, and an underline.
   function look(cell) {
@@ -123,6 +124,8 @@
     let top = kRows;
     let bottom = -1;
     let blinking = false;
+    changedFrom.fill(kCols);
+    changedTo.fill(-1);
     for (let i = 0; i < kCells; ++i) {
       const cell = latest[i];
       const blinks = (cell & 0x8000) !== 0;
@@ -136,11 +139,15 @@
       const row = Math.floor(i / kCols);
       top = Math.min(top, row);
       bottom = Math.max(bottom, row);
+      changedFrom[row] = Math.min(changedFrom[row], i % kCols);
+      changedTo[row] = i % kCols;
     }
     if (bottom >= 0) {
       context.putImageData(image, 0, 0, 0, top * kCellH, kCols * kCellW,
                            (bottom - top + 1) * kCellH);
-      showRows(top, bottom);
+      for (let row = top; row <= bottom; ++row) {
+        if (changedTo[row] >= 0) showCells(row, changedFrom[row], changedTo[row]);
+      }
       page.frames += 1;
       page.lastDrawAt = performance.now();
     }
@@ -153,21 +160,81 @@
     }
   }
 
-  // The view: rows of the screen copied at a whole multiple of its pixels, each screen pixel
-  // a square of the view's.
-  function showRows(top, bottom) {
+  // The view: the screen at the size fit() chose, in device pixels. At a whole multiple
+  // each screen pixel is a square of the view's; between multiples each device pixel takes
+  // the screen's pixels in the shares of its area that they cover, so that every font pixel
+  // has the same weight wherever it falls; below one the browser shrinks the screen.
+  let viewMode = null; // { whole } or { area: the view's ImageData, and the taps of each axis }
+
+  function showCells(row, from, to) {
     if (!viewContext) return;
-    const y = top * kCellH;
-    const h = (bottom - top + 1) * kCellH;
-    viewContext.drawImage(canvas, 0, y, canvas.width, h, 0, y * prescale,
-                          canvas.width * prescale, h * prescale);
+    const x = from * kCellW;
+    const y = row * kCellH;
+    const w = (to - from + 1) * kCellW;
+    if (viewMode.area) {
+      mixArea(x, y, x + w, y + kCellH);
+    } else {
+      const k = viewMode.whole;
+      viewContext.drawImage(canvas, x, y, w, kCellH, x * k, y * k, w * k, kCellH * k);
+    }
+  }
+
+  // For each device pixel of an axis of `size`, the first screen pixel it covers and that
+  // one's share; the next screen pixel has the rest (a device pixel is at most one wide).
+  function taps(size, screenSize) {
+    const first = new Int32Array(size);
+    const share = new Float32Array(size);
+    const step = screenSize / size;
+    for (let o = 0; o < size; ++o) {
+      const a = o * step;
+      const i = Math.min(screenSize - 1, Math.floor(a));
+      first[o] = i;
+      share[o] = i + 1 >= screenSize ? 1 : Math.min(1, (i + 1 - a) / step);
+    }
+    return { first, share };
+  }
+
+  // The device pixels over the screen's rectangle [x0, x1) x [y0, y1).
+  function mixArea(x0, y0, x1, y1) {
+    const { area, xs, ys } = viewMode;
+    const out = new Uint32Array(area.data.buffer);
+    const width = area.width;
+    const sw = canvas.width;
+    const ox0 = Math.max(0, Math.floor((x0 * width) / sw) - 1);
+    const ox1 = Math.min(width, Math.ceil((x1 * width) / sw) + 1);
+    const oy0 = Math.max(0, Math.floor((y0 * area.height) / canvas.height) - 1);
+    const oy1 = Math.min(area.height, Math.ceil((y1 * area.height) / canvas.height) + 1);
+    for (let oy = oy0; oy < oy1; ++oy) {
+      const r0 = ys.first[oy] * sw;
+      const r1 = Math.min(ys.first[oy] + 1, canvas.height - 1) * sw;
+      const wy = ys.share[oy];
+      let at = oy * width + ox0;
+      for (let ox = ox0; ox < ox1; ++ox) {
+        const c = xs.first[ox];
+        const d = Math.min(c + 1, sw - 1);
+        const wx = xs.share[ox];
+        const w00 = wx * wy;
+        const w01 = (1 - wx) * wy;
+        const w10 = wx * (1 - wy);
+        const w11 = (1 - wx) * (1 - wy);
+        const p00 = pixels[r0 + c];
+        const p01 = pixels[r0 + d];
+        const p10 = pixels[r1 + c];
+        const p11 = pixels[r1 + d];
+        const mix = (shift) => Math.round(((p00 >>> shift) & 255) * w00 +
+          ((p01 >>> shift) & 255) * w01 + ((p10 >>> shift) & 255) * w10 +
+          ((p11 >>> shift) & 255) * w11);
+        out[at++] = (0xff000000 | (mix(16) << 16) | (mix(8) << 8) | mix(0)) >>> 0;
+      }
+    }
+    viewContext.putImageData(area, 0, 0, ox0, oy0, ox1 - ox0, oy1 - oy0);
   }
 
   // The screen's size in the room it has, so that every font pixel comes out as wide as its
-  // neighbours: a whole multiple of device pixels where that fits the room well; otherwise
-  // the smallest whole multiple at least as large as the room, smoothed down to it (each
-  // pixel's edge blends over one device pixel at most, the same for all of them). The view
-  // sits on whole device pixels, centred, and the text layer over it, cell for cell.
+  // neighbours: a whole multiple of device pixels where that fits the room well, otherwise
+  // the room's size with each font pixel spread over the device pixels by area (its edges
+  // blend over one device pixel, the same for all of them). The view sits on whole device
+  // pixels, centred, and the text layer over it, cell for cell.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const stage = document.getElementById('stage');
@@ -179,28 +246,33 @@
     const whole = Math.floor(fits);
     const sharp = whole >= 1 && whole >= fits * kWholeEnough;
     const scale = sharp ? whole : fits;
-    const wanted = sharp ? whole : Math.max(1, Math.ceil(fits));
-    const width = (canvas.width * scale) / ratio;
-    const height = (canvas.height * scale) / ratio;
+    // The view's own pixels: the device's, but for a screen smaller than its pixels.
+    const viewW = Math.round(canvas.width * Math.max(1, scale));
+    const viewH = Math.round(canvas.height * Math.max(1, scale));
+    const width = Math.round(canvas.width * scale) / ratio;
+    const height = Math.round(canvas.height * scale) / ratio;
     const snap = (at) => Math.round(at * ratio) / ratio;
     const left = snap(box.left + (box.width - width) / 2) - box.left;
     const top = snap(box.top + (box.height - height) / 2) - box.top;
+    // Placed and sized by transforms, which are not rounded to the layout's units as lengths
+    // are: the view's pixels fall on the device's one for one.
     view.classList.toggle('whole', sharp);
-    Object.assign(view.style, { left: `${left}px`, top: `${top}px`, width: `${width}px`,
-                                height: `${height}px` });
-    const layer = document.getElementById('text');
-    layer.style.left = `${left}px`;
-    layer.style.top = `${top}px`;
-    layer.style.transform = `scale(${width / canvas.width}, ${height / canvas.height})`;
-    page.scale = { device: scale, prescale: wanted, sharp };
-    if (wanted !== prescale) {
-      prescale = wanted;
-      view.width = canvas.width * prescale;
-      view.height = canvas.height * prescale;
-      viewContext = view.getContext('2d', { alpha: false });
-      viewContext.imageSmoothingEnabled = false;
-      showRows(0, kRows - 1);
-    }
+    Object.assign(view.style, { width: `${viewW}px`, height: `${viewH}px`,
+                                transform: `translate(${left}px, ${top}px) scale(${width / viewW})` });
+    document.getElementById('text').style.transform =
+      `translate(${left}px, ${top}px) scale(${width / canvas.width}, ${height / canvas.height})`;
+    page.scale = { device: (width * ratio) / canvas.width, sharp };
+    if (view.width === viewW && view.height === viewH && viewContext) return;
+    view.width = viewW;
+    view.height = viewH;
+    viewContext = view.getContext('2d', { alpha: false });
+    viewContext.imageSmoothingEnabled = false;
+    viewMode = sharp || scale <= 1 ? { whole: sharp ? whole : 1 } : {
+      area: viewContext.createImageData(viewW, viewH),
+      xs: taps(viewW, canvas.width),
+      ys: taps(viewH, canvas.height),
+    };
+    for (let row = 0; row < kRows; ++row) showCells(row, 0, kCols - 1);
   }
 
   // The screen as text, a row an element, each character in the width of its cell: the

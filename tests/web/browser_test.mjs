@@ -664,3 +664,103 @@ describe('the address and the form', () => {
     await context.close();
   });
 });
+
+// The strokes of the box lines on the page's own pixels (a screenshot, in device pixels):
+// across the middle of each cell of a vertical line the width of its stroke, down the middle
+// of each of a horizontal line the height, in device pixels, each pixel counted by how far
+// its colour has gone from the cell's background to its foreground.
+function strokes(page, png, cells) {
+  return page.evaluate(async ([data, screen]) => {
+    const bytes = Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const shot = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    shot.drawImage(bitmap, 0, 0);
+    const ratio = window.devicePixelRatio;
+    const box = document.getElementById('view').getBoundingClientRect();
+    const cellW = (box.width * ratio) / 80;
+    const cellH = (box.height * ratio) / 25;
+    const cga = (i) => (i === 6 ? [0xaa, 0x55, 0] : [4, 2, 1].map(
+      (bit) => (i & bit ? 0xaa : 0) + (i & 8 ? 0x55 : 0)));
+    const measure = (i, across) => {
+      const row = Math.floor(i / 80);
+      const col = i % 80;
+      const fg = cga((screen[i] >> 8) & 15);
+      const bg = cga((screen[i] >> 12) & 7);
+      const channel = [0, 1, 2].reduce((a, c) => (Math.abs(fg[c] - bg[c]) > Math.abs(fg[a] - bg[a]) ? c : a));
+      const x0 = box.left * ratio + col * cellW;
+      const y0 = box.top * ratio + row * cellH;
+      // The device pixels wholly inside the cell: one at its edge shares its colour with the
+      // neighbour's, whose background may differ (the strokes lie well inside).
+      const [from, to] = across ? [Math.ceil(x0), Math.floor(x0 + cellW)]
+                                : [Math.ceil(y0), Math.floor(y0 + cellH)];
+      const line = across
+        ? shot.getImageData(from, Math.floor(y0 + cellH / 2), to - from, 1).data
+        : shot.getImageData(Math.floor(x0 + cellW / 2), from, 1, to - from).data;
+      let sum = 0;
+      for (let p = channel; p < line.length; p += 4) {
+        sum += Math.min(1, Math.max(0, (line[p] - bg[channel]) / (fg[channel] - bg[channel])));
+      }
+      return sum;
+    };
+    const widths = [];
+    const heights = [];
+    screen.forEach((cell, i) => {
+      if ((cell & 0xff) === 0xb3) widths.push(measure(i, true));
+      if ((cell & 0xff) === 0xc4) heights.push(measure(i, false));
+    });
+    return { widths, heights, cellW, cellH };
+  }, [png.toString('base64'), cells]);
+}
+
+describe('sizes', () => {
+  const sizes = [
+    { width: 1280, height: 800 }, { width: 1366, height: 657 }, { width: 1280, height: 689 },
+    { width: 390, height: 844, phone: true }, { width: 844, height: 390, phone: true },
+  ];
+  for (const size of sizes) {
+    const { width, height, phone } = size;
+    test(`${width} x ${height}${phone ? ' at scale 3' : ''}: even strokes, the screen centred in its room`,
+         async () => {
+      const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0', {
+        contextOptions: { viewport: { width, height }, ...(phone ? {
+          deviceScaleFactor: 3, isMobile: true, hasTouch: true } : {}) },
+      });
+      await b.firstWait(page);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const png = await page.screenshot({ path: join(artifacts, `size-${width}x${height}.png`) });
+      const ratio = phone ? 3 : 1;
+      // The vertical line's stroke is two font pixels wide, the horizontal one's one high: each
+      // font pixel the screen's scale in device pixels.
+      const { widths, heights } = await strokes(page, png, await b.cells(page));
+      const { device } = await page.evaluate(() => window.orrerix.page.scale);
+      const spread = (values) => Math.max(...values) - Math.min(...values);
+      const report = `scale ${device.toFixed(3)}: widths ${Math.min(...widths).toFixed(2)}` +
+        `..${Math.max(...widths).toFixed(2)} of ${widths.length}, heights ` +
+        `${Math.min(...heights).toFixed(2)}..${Math.max(...heights).toFixed(2)} of ${heights.length}`;
+      console.log(`${width} x ${height}: ${report}`);
+      assert.ok(widths.length >= 20 && heights.length >= 200, report);
+      for (const [values, pixels] of [[widths, 2], [heights, 1]]) {
+        assert.ok(spread(values) <= 0.25, report);
+        for (const value of values) assert.ok(Math.abs(value - pixels * device) <= 0.25, report);
+      }
+      const view = await page.locator('#view').boundingBox();
+      const stage = await page.locator('#stage').boundingBox();
+      // Centred, on whole device pixels, and nothing wider than the window.
+      assert.ok(Math.abs(view.x - stage.x - (stage.x + stage.width - view.x - view.width)) <= 1);
+      assert.equal(Math.round(view.x * ratio), view.x * ratio);
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width);
+      if (phone && width > height) {
+        // Held sideways: the keys beside the screen, which takes 90 % of the height.
+        assert.ok(view.height >= 0.9 * height, `the screen is ${view.height} of ${height}`);
+        const keys = await page.locator('#keys').boundingBox();
+        assert.ok(keys.x >= view.x + view.width && keys.x + keys.width <= width);
+        assert.ok(keys.y >= 0 && keys.y + keys.height <= height);
+      }
+      // The end notice does not move the screen.
+      await leave(page);
+      assert.deepEqual(await page.locator('#view').boundingBox(), view);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
