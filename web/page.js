@@ -148,6 +148,7 @@
       for (let row = top; row <= bottom; ++row) {
         if (changedTo[row] >= 0) showCells(row, changedFrom[row], changedTo[row]);
       }
+      putArea();
       page.frames += 1;
       page.lastDrawAt = performance.now();
     }
@@ -194,6 +195,16 @@
     return { first, share };
   }
 
+  // What mixArea has changed of the view since it was last put on it.
+  const dirty = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+
+  function putArea() {
+    if (!viewMode || !viewMode.area || dirty.x1 < 0) return;
+    viewContext.putImageData(viewMode.area, 0, 0, dirty.x0, dirty.y0, dirty.x1 - dirty.x0,
+                             dirty.y1 - dirty.y0);
+    Object.assign(dirty, { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity });
+  }
+
   // The device pixels over the screen's rectangle [x0, x1) x [y0, y1).
   function mixArea(x0, y0, x1, y1) {
     const { area, xs, ys } = viewMode;
@@ -227,7 +238,8 @@
         out[at++] = (0xff000000 | (mix(16) << 16) | (mix(8) << 8) | mix(0)) >>> 0;
       }
     }
-    viewContext.putImageData(area, 0, 0, ox0, oy0, ox1 - ox0, oy1 - oy0);
+    Object.assign(dirty, { x0: Math.min(dirty.x0, ox0), y0: Math.min(dirty.y0, oy0),
+                           x1: Math.max(dirty.x1, ox1), y1: Math.max(dirty.y1, oy1) });
   }
 
   // The screen's size in the room it has, so that every font pixel comes out as wide as its
@@ -273,6 +285,7 @@
       ys: taps(viewH, canvas.height),
     };
     for (let row = 0; row < kRows; ++row) showCells(row, 0, kCols - 1);
+    putArea();
   }
 
   // The screen as text, a row an element, each character in the width of its cell: the
