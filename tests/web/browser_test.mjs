@@ -331,6 +331,12 @@ describe('a phone', () => {
     await b.waitForNoText(page, 'Real Time Clock');
     await tap('Esc');
     await b.waitForText(page, 'Real Time Clock');
+    // Enter on a focused key sends it too.
+    await page.locator('#keys button', { hasText: /^F10$/ }).focus();
+    await page.keyboard.press('Enter');
+    await b.waitForText(page, 'Exit?');
+    await tap('N');
+    await b.waitForText(page, 'F10 Exit');
     await tap('F10');
     await b.waitForText(page, 'Exit?');
     await tap('Y');
