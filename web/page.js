@@ -29,7 +29,7 @@
   const kHighestHz = 20000;
 
   // A whole multiple of the screen's pixels is used where it comes to at least this share
-  // of the largest size the room takes; otherwise the screen is smoothed to the room.
+  // of the largest size the room takes; otherwise the screen takes the room, scaled by area.
   const kWholeEnough = 0.9;
   // A row that changed this recently before, with no key between, is ticking (a clock's
   // seconds): its changes are not announced. Announcements wait this long for the screen to
@@ -40,7 +40,7 @@
   const kKeyAnswerMs = 500;
 
   const params = new URLSearchParams(location.search);
-  // The screen at one device pixel a pixel, kept off the page; the view is drawn from it.
+  // The screen pixel for pixel, 640 x 400, kept off the page; the view is drawn from it.
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(kCols * kCellW, kRows * kCellH);

@@ -1,15 +1,15 @@
 // The reference for the page's start-up screen: the headless host's screen for the same
 // command line and local instant, printed as JSON: the 2000 cells (character low and
-// attribute high, row by row), and the 25 rows as the terminal host shows them in UTF-8. The browser test compares the page's canvas with it. With
-// --stdin the tool's own standard input is the program's redirected standard input, as a
-// pipe into the terminal program; the screen is the one at the first wait for a key after
-// it has run dry.
+// attribute high, row by row), and the 25 rows as the terminal host shows them in UTF-8. The
+// browser test compares the page's canvas with it. With --stdin the tool's own standard
+// input is the program's redirected standard input, as a pipe into the terminal program;
+// the screen is the one at the first wait for a key after it has run dry.
 //
 //   web_reference_screen [--mono] [--stdin] YYYY-MM-DDTHH:MM:SS WORD...
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (argc <= first || std::sscanf(argv[first], "%d-%d-%dT%d:%d:%d", &year, &month, &day, &hour,
                                    &minute, &second) != 6) {
-    std::fprintf(stderr, "usage: web_reference_screen [--mono] [--stdin] YYYY-MM-DDTHH:MM:SS WORD...\n");
+    std::fprintf(stderr,
+                 "usage: web_reference_screen [--mono] [--stdin] YYYY-MM-DDTHH:MM:SS WORD...\n");
     return 2;
   }
   pc::HeadlessHost host(!mono);
