@@ -31,10 +31,10 @@
   // A whole multiple of the screen's pixels is used where it comes to at least this share
   // of the largest size the room takes; otherwise the screen takes the room, scaled by area.
   const kWholeEnough = 0.9;
-  // A row that changed this recently before, with no key between, is ticking (a clock's
-  // seconds): its changes are not announced. Announcements wait this long for the screen to
-  // settle.
-  const kTickingMs = 1500;
+  // A row that changed this recently before, with no key between, holds live data (the
+  // clock's seconds, the Sun's slow drift in the clock): its changes are not announced.
+  // Announcements wait this long for the screen to settle.
+  const kTickingMs = 10000;
   const kSettleMs = 250;
   // A change this soon after a key is taken for the key's answer.
   const kKeyAnswerMs = 500;
@@ -71,8 +71,6 @@
   let framePending = 0;
   let blinkTimer = 0;
   let steady = false; // blinking characters shown still, and the cursor on
-  const changedFrom = new Int16Array(kRows); // each row's changed columns in a drawing
-  const changedTo = new Int16Array(kRows);
 
   // How a cell looks: foreground and background words, and an underline.
   function look(cell) {
@@ -124,8 +122,7 @@
     let top = kRows;
     let bottom = -1;
     let blinking = false;
-    changedFrom.fill(kCols);
-    changedTo.fill(-1);
+    const runs = []; // [row, first column, last column] of the changed cells
     for (let i = 0; i < kCells; ++i) {
       const cell = latest[i];
       const blinks = (cell & 0x8000) !== 0;
@@ -139,15 +136,16 @@
       const row = Math.floor(i / kCols);
       top = Math.min(top, row);
       bottom = Math.max(bottom, row);
-      changedFrom[row] = Math.min(changedFrom[row], i % kCols);
-      changedTo[row] = i % kCols;
+      const col = i % kCols;
+      const run = runs[runs.length - 1];
+      // Cells a blank apart go in one run: mixing a cell costs less than a run of its own.
+      if (run && run[0] === row && col - run[2] <= 2) run[2] = col;
+      else runs.push([row, col, col]);
     }
     if (bottom >= 0) {
       context.putImageData(image, 0, 0, 0, top * kCellH, kCols * kCellW,
                            (bottom - top + 1) * kCellH);
-      for (let row = top; row <= bottom; ++row) {
-        if (changedTo[row] >= 0) showCells(row, changedFrom[row], changedTo[row]);
-      }
+      for (const [row, from, to] of runs) showCells(row, from, to);
       putArea();
       page.frames += 1;
       page.lastDrawAt = performance.now();
@@ -232,10 +230,16 @@
         const p01 = pixels[r0 + d];
         const p10 = pixels[r1 + c];
         const p11 = pixels[r1 + d];
-        const mix = (shift) => Math.round(((p00 >>> shift) & 255) * w00 +
-          ((p01 >>> shift) & 255) * w01 + ((p10 >>> shift) & 255) * w10 +
-          ((p11 >>> shift) & 255) * w11);
-        out[at++] = (0xff000000 | (mix(16) << 16) | (mix(8) << 8) | mix(0)) >>> 0;
+        if (p00 === p01 && p00 === p10 && p00 === p11) {
+          out[at++] = p00 | 0xff000000; // inside a run of one colour: most of the screen
+          continue;
+        }
+        const r = (p00 & 255) * w00 + (p01 & 255) * w01 + (p10 & 255) * w10 + (p11 & 255) * w11;
+        const g = ((p00 >>> 8) & 255) * w00 + ((p01 >>> 8) & 255) * w01 +
+                  ((p10 >>> 8) & 255) * w10 + ((p11 >>> 8) & 255) * w11;
+        const b = ((p00 >>> 16) & 255) * w00 + ((p01 >>> 16) & 255) * w01 +
+                  ((p10 >>> 16) & 255) * w10 + ((p11 >>> 16) & 255) * w11;
+        out[at++] = 0xff000000 | (Math.round(b) << 16) | (Math.round(g) << 8) | Math.round(r);
       }
     }
     Object.assign(dirty, { x0: Math.min(dirty.x0, ox0), y0: Math.min(dirty.y0, oy0),
@@ -296,9 +300,8 @@
   let charset = null; // code page 437 to Unicode, from the module
   let oddSpacing = new Map(); // code to letter spacing, for characters of their own width
   const rowChangedAt = new Float64Array(kRows).fill(-Infinity);
-  const toAnnounce = new Map(); // a changed row, and when it changed before the change
+  const toAnnounce = new Set(); // rows changed since the last announcement
   let announceTimer = 0;
-  let batchAt = 0; // the first change since the last announcement
 
   function setUpText(codes) {
     charset = Array.from(codes, (code) => String.fromCodePoint(code));
@@ -327,10 +330,11 @@
 
   // Rewrites the rows whose characters changed. A moment after a change the changed rows are
   // announced: all of them after a key, otherwise those that had not changed shortly before
-  // (the rows of a ticking clock had).
+  // (those of the running clock had), so that the running clock costs no timer.
   function updateText() {
     if (!charset) return;
     const now = performance.now();
+    const keyed = page.keysQueuedAt > 0 && now - page.keysQueuedAt < kKeyAnswerMs;
     for (let row = 0; row < kRows; ++row) {
       let changed = false;
       for (let i = row * kCols, end = i + kCols; i < end; ++i) {
@@ -342,12 +346,11 @@
       }
       if (!changed) continue;
       writeRow(row);
-      if (!toAnnounce.has(row)) toAnnounce.set(row, rowChangedAt[row]);
+      const ticking = now - rowChangedAt[row] <= kTickingMs;
       rowChangedAt[row] = now;
-      if (!announceTimer) {
-        batchAt = now;
-        announceTimer = setTimeout(announce, kSettleMs);
-      }
+      if (ticking && !keyed) continue;
+      toAnnounce.add(row);
+      if (!announceTimer) announceTimer = setTimeout(announce, kSettleMs);
     }
   }
 
@@ -358,7 +361,10 @@
       odd = oddSpacing.has(shownChars[i]);
     }
     if (!odd) {
-      line.textContent = rowText(row);
+      // The row's one text node keeps its place: the layout only reshapes its characters.
+      const only = line.firstChild;
+      if (only && !only.nextSibling && only.nodeType === Node.TEXT_NODE) only.data = rowText(row);
+      else line.textContent = rowText(row);
       return;
     }
     line.textContent = '';
@@ -384,9 +390,7 @@
 
   function announce() {
     announceTimer = 0;
-    const keyed = page.keysQueuedAt > 0 && batchAt - page.keysQueuedAt < kKeyAnswerMs;
-    const lines = [...toAnnounce].filter(([, before]) => keyed || batchAt - before > kTickingMs)
-      .map(([row]) => row).sort((a, b) => a - b).map((row) => spoken(rowText(row)))
+    const lines = [...toAnnounce].sort((a, b) => a - b).map((row) => spoken(rowText(row)))
       .filter((line) => line !== '');
     toAnnounce.clear();
     if (lines.length === 0) return;
