@@ -705,13 +705,25 @@
     document.getElementById('note').textContent = text;
   }
 
+  // The clipboard API, or where a page served over plain HTTP has none, a selection copied
+  // the old way.
   async function copy(text, what) {
+    let done = false;
     try {
       await navigator.clipboard.writeText(text);
-      note(`${what} copied.`);
+      done = true;
     } catch {
-      note(`${what} could not be copied: the browser refused.`);
+      const from = document.activeElement;
+      const area = document.createElement('textarea');
+      area.value = text;
+      area.className = 'unseen';
+      document.body.append(area);
+      area.select();
+      done = document.execCommand('copy');
+      area.remove();
+      if (from) from.focus({ preventScroll: true });
     }
+    note(done ? `${what} copied.` : `${what} could not be copied: the browser refused.`);
   }
 
   function setUpTools() {
