@@ -326,6 +326,7 @@ describe('a phone', () => {
     }
     const canvas = await page.locator('#view').boundingBox();
     assert.ok(canvas.x >= 0 && canvas.x + canvas.width <= 390);
+    await assertAccessible(page, 'the key bar');
     const tap = (label) => page.locator('#keys button', { hasText: new RegExp(`^${label}$`) }).tap();
     await tap('F1');
     await b.waitForNoText(page, 'Real Time Clock');
