@@ -8,7 +8,7 @@ import { chromium } from 'playwright-core';
 
 import { serve } from '../../web/serve.mjs';
 
-const here = fileURLToPath(new URL('.', import.meta.url));
+export const here = fileURLToPath(new URL('.', import.meta.url));
 export const root = resolve(here, '../..');
 export const siteDir = process.env.ORX_WEB_DIR ?? join(root, 'build-web/web');
 

@@ -32,6 +32,8 @@ const kProbe = `(() => {
   wrap('requestAnimationFrame', () => { probe.frames += 1; });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    // The screen's own canvas: the view the page shows is drawn from it.
+    if (this.canvas.id !== 'screen') return put.apply(this, args);
     const draw = { at: performance.now(), date: Date.now() };
     // Whether the four panels' values are on the canvas once this drawing is done.
     if (!probe.panelsAt && window.orrerix) {
@@ -174,6 +176,35 @@ async function clock(session) {
   return { perSecond: draws.length / kClockSeconds, late, busy: (busy1 - busy0) / kClockSeconds };
 }
 
+// The main thread's time of the page beside that of a minimal page in the same browser over
+// the same window: in the clock against a page that writes one line of text a second, in
+// the menu against a blank page.
+const kMinimal = `<!DOCTYPE html><title>minimal</title><p id="line"></p><script>
+  const line = document.getElementById('line');
+  const tick = () => { line.textContent = new Date().toTimeString().slice(0, 8);
+                       setTimeout(tick, 1000 - (Date.now() % 1000)); };
+  tick();
+</script>`;
+async function sideBySide(session, inClock) {
+  const { context, page } = await b.openPage(session, kQuery);
+  await b.firstWait(page);
+  if (inClock) await page.keyboard.press('F1');
+  const other = await context.newPage();
+  await other.setContent(inClock ? kMinimal : '<!DOCTYPE html><title>blank</title>');
+  await page.waitForTimeout(3000); // the start-up's tone, announcement and first frames are over
+  const sessions = await Promise.all([page, other].map(async (p) => {
+    const cdp = await context.newCDPSession(p);
+    await cdp.send('Performance.enable');
+    return cdp;
+  }));
+  const before = await Promise.all(sessions.map(taskSeconds));
+  await page.waitForTimeout(kClockSeconds * 1000);
+  const after = await Promise.all(sessions.map(taskSeconds));
+  await context.close();
+  const [ours, theirs] = after.map((t, i) => (t - before[i]) / kClockSeconds);
+  return { ours, theirs };
+}
+
 async function keys(session) {
   const { context, page } = await b.openPage(session, kQuery, { initScripts: [kProbe] });
   await b.firstWait(page);
@@ -221,6 +252,13 @@ try {
   console.log(`clock, ${kClockSeconds} s: ${fixed(c.perSecond, 2)} redraws a second, drawn ` +
               `${median(c.late)} ms (median) and at most ${Math.max(...c.late)} ms after the ` +
               `browser clock's second; main thread busy ${fixed(c.busy * 100, 2)} %`);
+  for (const [inClock, name, other] of [[true, 'clock', 'a page writing a line a second'],
+                                        [false, 'menu', 'a blank page']]) {
+    const { ours, theirs } = await sideBySide(session, inClock);
+    console.log(`${name} beside ${other}, ${kClockSeconds} s: main thread busy ` +
+                `${fixed(ours * 100, 3)} % against ${fixed(theirs * 100, 3)} % ` +
+                `(${fixed(ours / theirs, 2)} x)`);
+  }
   const k = await keys(session);
   const latencies = k.map((r) => r.latency);
   console.log(`keys: answered on the canvas ${fixed(median(latencies))} ms (median), at most ` +

@@ -2,8 +2,10 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstring>
 
+#include "cp437.h"
 #include "machine.h"  // RunResult
 #include "screen_look.h"
 #include "web_keys.h"
@@ -49,6 +51,16 @@ EM_JS(void, orx_js_tone, (double frequency_hz), { Module.orxPage.tone(frequency_
 EM_JS(void, orx_js_ended, (int status, const char* fault),
       { Module.orxPage.ended(status, UTF8ToString(fault)); });
 EM_JS(int, orx_js_mono, (), { return Module.orxPage.mono ? 1 : 0; });
+// The page's text of the screen shows each code as the terminal host does.
+EM_JS(void, orx_js_charset, (const uint32_t* codes),
+      { Module.orxPage.charset(HEAPU32.slice(codes >> 2, (codes >> 2) + 256)); });
+// The bytes the page's link gives as redirected standard input: their count (-1 for none),
+// then the bytes themselves.
+EM_JS(int, orx_js_stdin_size, (), {
+  const bytes = Module.orxPage.stdin;
+  return bytes ? bytes.length : -1;
+});
+EM_JS(void, orx_js_stdin_copy, (char* out), { HEAPU8.set(Module.orxPage.stdin, out); });
 
 namespace pc {
 namespace {
@@ -63,6 +75,12 @@ int64_t Joined(const int32_t (&halves)[2]) {
 // draws its frames and takes its keys meanwhile.
 constexpr uint64_t kLongestRunNs = 10'000'000;
 
+constexpr std::array<uint32_t, 256> kCodePoints = [] {
+  std::array<uint32_t, 256> out{};
+  for (size_t c = 0; c < out.size(); ++c) out[c] = cp437::kTable[c].unicode;
+  return out;
+}();
+
 uint64_t PageNowNs() {
   int32_t halves[2] = {};
   orx_js_monotonic_ns(halves);
@@ -72,6 +90,20 @@ uint64_t PageNowNs() {
 }  // namespace
 
 bool WebPageMono() { return orx_js_mono() != 0; }
+
+WebHost::WebHost(bool colour) : colour_(colour) {
+  orx_js_charset(kCodePoints.data());
+  const int size = orx_js_stdin_size();
+  if (size < 0) return;
+  stdin_.resize(static_cast<size_t>(size));
+  if (size > 0) orx_js_stdin_copy(stdin_.data());
+  console_ = false;
+}
+
+int WebHost::StdinRead() {
+  if (stdin_pos_ >= stdin_.size()) return -1;
+  return static_cast<unsigned char>(stdin_[stdin_pos_++]);
+}
 
 int64_t WebHost::LocalMicros() {
   int32_t halves[2] = {};

@@ -3,7 +3,8 @@
 // Asyncify, so a wait unwinds the program's stack into the host's sleep and winds it back
 // when a key or the deadline wakes it). The page's script keeps the key queue, draws the
 // screen on its canvas from the cells handed to it, plays the speaker through Web Audio and
-// reads the browser's clocks.
+// reads the browser's clocks. A link's `keys=` are DOS's redirected standard input, typed
+// before the keyboard, as a pipe into the terminal program is.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ struct RunResult;
 
 class WebHost : public Host {
  public:
-  explicit WebHost(bool colour) : colour_(colour) {}
+  // Takes the page's standard input, and hands it the character set of its screen text.
+  explicit WebHost(bool colour);
 
   // The program has ended: the page shows the status, and a machine fault's message.
   void Ended(const RunResult& result);
@@ -30,10 +32,10 @@ class WebHost : public Host {
   uint64_t MonotonicNs() override;
   void PollInput(MachinePort& machine) override;
   bool WaitInput(MachinePort& machine, uint64_t deadline_ns) override;
-  // The page has no standard input of its own: DOS reads the console.
-  bool StdinIsConsole() override { return true; }
-  bool StdinReady() override { return false; }
-  int StdinRead() override { return -1; }
+  // Without a link's keys DOS reads the console.
+  bool StdinIsConsole() override { return console_; }
+  bool StdinReady() override { return stdin_pos_ < stdin_.size(); }
+  int StdinRead() override;
   void ScreenUpdate(MachinePort& machine, bool now) override;
   void SpeakerTone(double frequency_hz) override;
 
@@ -47,6 +49,9 @@ class WebHost : public Host {
 
   bool colour_;
   MachinePort* port_ = nullptr;  // the machine the clock yields for, while there is one
+  bool console_ = true;
+  std::string stdin_;
+  size_t stdin_pos_ = 0;
   ScreenState screen_;
   ScreenState posted_;
   bool posted_once_ = false;
