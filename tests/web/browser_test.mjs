@@ -482,9 +482,8 @@ describe('the screen as text', () => {
     await page.keyboard.press('F1');
     await b.waitForNoText(page, 'Real Time Clock');
     const first = await lineWith(page, '20:30:');
-    await b.waitForLine(page, (line, was) => line.includes('20:30:') && line !== was, first);
-    await b.waitForLine(page, (line, was) => line.includes('20:30:') && line !== was,
-                        await lineWith(page, '20:30:'));
+    await b.waitForLine(page, '20:30:', first);
+    await b.waitForLine(page, '20:30:', await lineWith(page, '20:30:'));
     await page.waitForTimeout(kSettleWaitMs);
     const seconds = (await announced(page, from)).filter((text) => /20:30:/.test(text));
     assert.ok(seconds.length <= 1, JSON.stringify(seconds));
