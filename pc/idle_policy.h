@@ -184,7 +184,7 @@ class IdlePolicy {
 
  private:
   IdleRecord record_;
-  ShownCopy screen_;  // the screen as the last sleep to the next tick left it
+  ShownCopy screen_;  // the screen as the last poll of a clock-like loop found it
 };
 
 }  // namespace pc

@@ -79,8 +79,6 @@ Machine& Machine::Current() {
   return *current;
 }
 
-bool Machine::Exists() { return current != nullptr; }
-
 void Machine::LoadProgram() {
   const uint16_t psp = static_cast<uint16_t>(map::kFirstMcbSeg + 1);
   program_.psp_seg = psp;

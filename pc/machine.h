@@ -68,7 +68,6 @@ class Machine {
 
   // The machine the bus talks to. There is one at a time.
   static Machine& Current();
-  static bool Exists();
 
   Host& host() { return host_; }
   // What the host may touch of the machine: the host's calls are handed this.

@@ -14,8 +14,8 @@ struct State {
   int16_t edit_slot = FldDefaultEditSlot;
   char fill = ' ';
   // The key loop's settings: the hook and the keys that clear and restore a field (no
-  // KeyCode is negative, so the defaults match no key); the Insert lock as the edit began,
-  // and whether the next key is the edit's first.
+  // KeyCode is negative, so the defaults match no key); whether typing inserts (the Insert
+  // lock, followed through the edit), and whether the next key is the edit's first.
   FldKeyHookFn key_hook = nullptr;
   int16_t clear_key = FldHookClear;
   int16_t restore_key = FldHookRestore;

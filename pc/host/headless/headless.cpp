@@ -113,7 +113,7 @@ void HeadlessHost::ScreenUpdate(MachinePort&, bool) { ++screen_updates_; }
 void HeadlessHost::SpeakerTone(double frequency_hz) { tones_.push_back({now_us_, frequency_hz}); }
 
 uint16_t HeadlessHost::Cell(int row, int col) const {
-  return ShownPage(bus::Memory()).Cell(row, col);
+  return port_ != nullptr ? ShownPage(port_->memory()).Cell(row, col) : uint16_t{0};
 }
 
 std::string HeadlessHost::Row(int row) const {

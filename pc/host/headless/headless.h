@@ -44,7 +44,7 @@ class HeadlessHost : public Host {
   void SetStdin(std::string bytes);
 
   // The screen as the adapter shows it (ShownPage): the current page of the current mode,
-  // cells past the mode's columns 0.
+  // cells past the mode's columns 0; all 0 while no machine is attached.
   uint16_t Cell(int row, int col) const;
   std::string Row(int row) const;  // 80 characters, code page 437 bytes as they are
   std::string ScreenText() const;  // all 25 rows, trailing blanks cut, joined with '\n'
@@ -53,6 +53,7 @@ class HeadlessHost : public Host {
   const std::vector<Tone>& tones() const { return tones_; }
 
   // Host
+  void Attach(MachinePort* port) override { port_ = port; }
   bool Colour() const override { return colour_; }
   int64_t LocalMicros() override;
   uint64_t MonotonicNs() override;
@@ -74,6 +75,7 @@ class HeadlessHost : public Host {
   void CheckSpent(const MachinePort& machine) const;
 
   bool colour_;
+  MachinePort* port_ = nullptr;  // the machine whose screen Cell reads
   int64_t now_us_ = 0;
   int64_t step_us_ = 10'000;
   uint64_t mono_extra_ns_ = 0;
