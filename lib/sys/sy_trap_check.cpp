@@ -15,6 +15,7 @@
 #include "sy_err.h"
 
 // Where the sanitizers run, the offending stack is printed with its function names.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizers' own entry point, by its name.
 extern "C" [[gnu::weak]] void __sanitizer_print_stack_trace();
 
 namespace {
@@ -28,7 +29,10 @@ int traps = 0;  // may pass kMostTraps: the traps nested deeper are not checked
 
 [[noreturn]] void Fail(const char* what, uintptr_t ip) {
   Dl_info info{};
-  const bool named = dladdr(reinterpret_cast<void*>(ip), &info) != 0 && info.dli_fname != nullptr;
+  // An instruction address from the unwinder, as a pointer for the dynamic linker to name.
+  const bool named =
+      dladdr(reinterpret_cast<void*>(ip), &info) != 0 &&  // NOLINT(performance-no-int-to-ptr)
+      info.dli_fname != nullptr;
   std::fprintf(stderr, "orrerix: trap check: %s (addr2line -fCe %s 0x%zx)\n", what,
                named ? info.dli_fname : "?",
                named ? ip - reinterpret_cast<uintptr_t>(info.dli_fbase) : ip);
@@ -111,7 +115,9 @@ uintptr_t ReadEncoded(const uint8_t*& p, uint8_t encoding) {
       Fail("an exception table in an encoding the check does not read", 0);
   }
   if ((encoding & kIndirect) != 0) {
-    const auto* pointer = reinterpret_cast<const uint8_t*>(value);
+    // The table holds the address of the value: it is read from there.
+    const auto* pointer =
+        reinterpret_cast<const uint8_t*>(value);  // NOLINT(performance-no-int-to-ptr)
     value = ReadFixed<uintptr_t>(pointer);
   }
   return value;
