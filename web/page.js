@@ -849,14 +849,14 @@
 
   // A sentence over the screen; `code` parts are shown as commands.
   function loadNote(parts, failed) {
-    let note = document.getElementById('load-note');
-    if (!note) {
-      note = document.createElement('p');
-      note.id = 'load-note';
-      canvas.after(note);
+    let shown = document.getElementById('load-note');
+    if (!shown) {
+      shown = document.createElement('p');
+      shown.id = 'load-note';
+      canvas.after(shown);
     }
-    note.setAttribute('role', failed ? 'alert' : 'status');
-    note.replaceChildren(...parts.map((part) => {
+    shown.setAttribute('role', failed ? 'alert' : 'status');
+    shown.replaceChildren(...parts.map((part) => {
       if (typeof part === 'string') return part;
       const code = document.createElement('code');
       code.textContent = part.code;
@@ -884,12 +884,12 @@
   // whole.
   async function instantiate(imports) {
     const response = await fetchFile('orrerix.wasm', 'The program\'s module');
-    const copy = response.clone();
+    const spare = response.clone();
     try {
       return await WebAssembly.instantiateStreaming(response, imports);
     } catch {
       try {
-        return await WebAssembly.instantiate(await copy.arrayBuffer(), imports);
+        return await WebAssembly.instantiate(await spare.arrayBuffer(), imports);
       } catch (error) {
         throw new Error(`The program's module (orrerix.wasm) is damaged or not one this ` +
                         `browser runs (${error.message}). ${kCopyHint}`);

@@ -530,7 +530,7 @@ describe('the screen as text', () => {
     const squeeze = (line) => line.replace(/\s+/g, ' ').trim();
     const names = new Set(nodes.filter((n) => n.role?.value === 'StaticText')
       .map((n) => squeeze(n.name?.value ?? '')));
-    for (const row of want.rows.map(squeeze).filter((row) => row !== '')) {
+    for (const row of want.rows.map(squeeze).filter((line) => line !== '')) {
       assert.ok(names.has(row), `not in the accessibility tree: ${row}`);
     }
     // A drag from the left edge of one cell to that of another selects from the first to
