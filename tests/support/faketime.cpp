@@ -14,34 +14,34 @@ namespace {
 // own size and never grows.
 constexpr off_t kSegmentBytes = 4096;
 
+// The semaphore and the segment go by one name (the semaphore's file is "sem." and it).
 struct SharedPair {
-  std::string sem, shm;
+  std::string name;
   pid_t owner = 0;
 
   SharedPair() {
-    std::random_device random;
+    std::random_device device;
     // A test process killed before its exit leaves its pair: a fresh name is taken rather
     // than that one removed, which a program it started may still be using.
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = "orx_faketime_" + std::to_string(getpid()) + "_" +
-                               std::to_string(random() % 1'000'000'000u);
-      sem_t* s = sem_open(("/" + name).c_str(), O_CREAT | O_EXCL, 0600, 1);
-      if (s == SEM_FAILED) continue;
-      sem_close(s);
-      const int fd = shm_open(("/" + name).c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+      const std::string tried = "/orx_faketime_" + std::to_string(getpid()) + "_" +
+                                std::to_string(device() % 1'000'000'000u);
+      sem_t* const sem = sem_open(tried.c_str(), O_CREAT | O_EXCL, 0600, 1);
+      if (sem == SEM_FAILED) continue;
+      sem_close(sem);
+      const int fd = shm_open(tried.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
       if (fd < 0) {
-        sem_unlink(("/" + name).c_str());
+        sem_unlink(tried.c_str());
         continue;
       }
       const bool sized = ftruncate(fd, kSegmentBytes) == 0;
       close(fd);
       if (!sized) {
-        shm_unlink(("/" + name).c_str());
-        sem_unlink(("/" + name).c_str());
+        shm_unlink(tried.c_str());
+        sem_unlink(tried.c_str());
         break;
       }
-      sem = "/" + name;
-      shm = "/" + name;
+      name = tried;
       owner = getpid();
       return;
     }
@@ -50,8 +50,8 @@ struct SharedPair {
   ~SharedPair() {
     // A child forked from the test process that exits normally must leave the pair to it.
     if (owner != getpid()) return;
-    sem_unlink(sem.c_str());
-    shm_unlink(shm.c_str());
+    sem_unlink(name.c_str());
+    shm_unlink(name.c_str());
   }
   SharedPair(const SharedPair&) = delete;
   SharedPair& operator=(const SharedPair&) = delete;
@@ -61,6 +61,6 @@ struct SharedPair {
 
 const std::string& FaketimeSharedNames() {
   static const SharedPair pair;
-  static const std::string names = pair.sem + " " + pair.shm;
+  static const std::string names = pair.name + " " + pair.name;
   return names;
 }
