@@ -43,11 +43,7 @@ void HeadlessHost::Type(std::string_view text, int64_t delay_us) {
   }
 }
 
-void HeadlessHost::SetStdin(std::string bytes) {
-  console_ = false;
-  stdin_ = std::move(bytes);
-  stdin_pos_ = 0;
-}
+void HeadlessHost::SetStdin(std::string bytes) { stdin_.Set(std::move(bytes)); }
 
 int64_t HeadlessHost::LocalMicros() {
   const int64_t t = now_us_;
@@ -71,7 +67,7 @@ void HeadlessHost::Deliver(MachinePort& machine) {
 }
 
 void HeadlessHost::CheckSpent(const MachinePort& machine) const {
-  if (spent_at_us_ < 0 || !script_.empty() || stdin_pos_ < stdin_.size()) return;
+  if (spent_at_us_ < 0 || !script_.empty() || stdin_.Ready()) return;
   if (now_us_ - spent_at_us_ <= kSpentScriptUs) return;
   machine.Fault("the script is spent, and the program has run " +
                 std::to_string(kSpentScriptUs / 1'000'000) +
@@ -101,11 +97,6 @@ bool HeadlessHost::WaitInput(MachinePort& machine, uint64_t deadline_ns) {
   Deliver(machine);
   CheckSpent(machine);
   return more;
-}
-
-int HeadlessHost::StdinRead() {
-  if (stdin_pos_ >= stdin_.size()) return -1;
-  return static_cast<unsigned char>(stdin_[stdin_pos_++]);
 }
 
 void HeadlessHost::ScreenUpdate(MachinePort&, bool) { ++screen_updates_; }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "held_stdin.h"
 #include "host_interface.h"
 
 namespace pc {
@@ -59,9 +60,9 @@ class HeadlessHost : public Host {
   uint64_t MonotonicNs() override;
   void PollInput(MachinePort& machine) override;
   bool WaitInput(MachinePort& machine, uint64_t deadline_ns) override;
-  bool StdinIsConsole() override { return console_; }
-  bool StdinReady() override { return stdin_pos_ < stdin_.size(); }
-  int StdinRead() override;
+  bool StdinIsConsole() override { return stdin_.IsConsole(); }
+  bool StdinReady() override { return stdin_.Ready(); }
+  int StdinRead() override { return stdin_.Read(); }
   void ScreenUpdate(MachinePort& machine, bool now) override;
   void SpeakerTone(double frequency_hz) override;
 
@@ -81,9 +82,7 @@ class HeadlessHost : public Host {
   uint64_t mono_extra_ns_ = 0;
   std::deque<Event> script_;
   int64_t spent_at_us_ = -1;  // when the last key of a script was delivered; -1 none yet
-  bool console_ = true;
-  std::string stdin_;
-  size_t stdin_pos_ = 0;
+  HeldStdin stdin_;
   int screen_updates_ = 0;
   std::vector<Tone> tones_;
 };

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "cp437.h"
 #include "machine.h"  // RunResult
@@ -95,14 +97,9 @@ WebHost::WebHost(bool colour) : colour_(colour) {
   orx_js_charset(kCodePoints.data());
   const int size = orx_js_stdin_size();
   if (size < 0) return;
-  stdin_.resize(static_cast<size_t>(size));
-  if (size > 0) orx_js_stdin_copy(stdin_.data());
-  console_ = false;
-}
-
-int WebHost::StdinRead() {
-  if (stdin_pos_ >= stdin_.size()) return -1;
-  return static_cast<unsigned char>(stdin_[stdin_pos_++]);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (size > 0) orx_js_stdin_copy(bytes.data());
+  stdin_.Set(std::move(bytes));
 }
 
 int64_t WebHost::LocalMicros() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "held_stdin.h"
 #include "host_interface.h"
 #include "screen_state.h"
 
@@ -33,9 +34,9 @@ class WebHost : public Host {
   void PollInput(MachinePort& machine) override;
   bool WaitInput(MachinePort& machine, uint64_t deadline_ns) override;
   // Without a link's keys DOS reads the console.
-  bool StdinIsConsole() override { return console_; }
-  bool StdinReady() override { return stdin_pos_ < stdin_.size(); }
-  int StdinRead() override;
+  bool StdinIsConsole() override { return stdin_.IsConsole(); }
+  bool StdinReady() override { return stdin_.Ready(); }
+  int StdinRead() override { return stdin_.Read(); }
   void ScreenUpdate(MachinePort& machine, bool now) override;
   void SpeakerTone(double frequency_hz) override;
 
@@ -49,9 +50,7 @@ class WebHost : public Host {
 
   bool colour_;
   MachinePort* port_ = nullptr;  // the machine the clock yields for, while there is one
-  bool console_ = true;
-  std::string stdin_;
-  size_t stdin_pos_ = 0;
+  HeldStdin stdin_;
   ScreenState screen_;
   ScreenState posted_;
   bool posted_once_ = false;
