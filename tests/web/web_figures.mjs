@@ -222,7 +222,7 @@ async function sideBySide(session, inClock) {
       await page.waitForTimeout(kSideWindowSeconds * 1000);
       const after = await Promise.all(sessions.map(taskSeconds));
       const [ours, theirs] = after.map((t, i) => (t - before[i]) / kSideWindowSeconds);
-      windows.push({ ours, theirs });
+      windows.push({ ours, theirs, round });
       before = after;
     }
     await context.close();
@@ -235,6 +235,9 @@ async function sideBySide(session, inClock) {
     theirs: median(windows.map((w) => w.theirs)),
     sumRatio: sum('ours') / sum('theirs'),
     ratios: windows.map((w) => fixed(w.ours / w.theirs, 2)),
+    // The two orders can come out far apart: each order's median on its own.
+    byOrder: [0, 1].map((first) => median(windows.filter((w) => w.round % 2 === first)
+      .map((w) => w.ours / w.theirs))),
   };
 }
 
@@ -291,7 +294,9 @@ try {
     console.log(`${name} beside ${other}, ${kSideRounds} rounds of ${kSideWindows} windows of ` +
                 `${kSideWindowSeconds} s: main thread busy ${fixed(side.ours * 100, 3)} % against ` +
                 `${fixed(side.theirs * 100, 3)} % (medians), ${fixed(side.ratio, 2)} x (median of ` +
-                `the windows' ratios; ${fixed(side.sumRatio, 2)} x over all ${side.seconds} s; ` +
+                `the windows' ratios; ${fixed(side.byOrder[0], 2)} x with the page opened ` +
+                `first, ${fixed(side.byOrder[1], 2)} x with the other first; ` +
+                `${fixed(side.sumRatio, 2)} x over all ${side.seconds} s; ` +
                 `windows ${side.ratios.join(' ')})`);
   }
   const k = await keys(session);
