@@ -61,6 +61,7 @@
   let mono = false;
   const drawn = new Uint32Array(kCells).fill(0xffffffff); // what each cell shows
   let framePending = 0;
+  let textPending = false; // the text layer is behind the screen handed over
   let blinkTimer = 0;
   let steady = false; // blinking characters shown still, and the cursor on
 
@@ -102,13 +103,12 @@
     if (framePending) cancelAnimationFrame(framePending);
     framePending = 0;
     if (!font) return;
+    if (textPending) updateText();
     const now = performance.now();
     const blinkOn = steady || Math.floor(now / kBlinkHalfMs) % 2 === 0;
     const cursor = cursorLines();
     const cursorOn = cursor && (steady || Math.floor(now / kCursorHalfMs) % 2 === 0);
     const cursorAt = cursorRow * kCols + cursorCol;
-    let top = kRows;
-    let bottom = -1;
     let blinking = false;
     const runs = []; // [row, first column, last column] of the changed cells
     for (let i = 0; i < kCells; ++i) {
@@ -122,18 +122,18 @@
       drawn[i] = key;
       drawCell(i, cell, showChar, here ? cursor : null);
       const row = Math.floor(i / kCols);
-      top = Math.min(top, row);
-      bottom = Math.max(bottom, row);
       const col = i % kCols;
       const run = runs[runs.length - 1];
       // Cells a blank apart go in one run: mixing a cell costs less than a run of its own.
       if (run && run[0] === row && col - run[2] <= 2) run[2] = col;
       else runs.push([row, col, col]);
     }
-    if (bottom >= 0) {
-      context.putImageData(image, 0, 0, 0, top * kCellH, kCols * kCellW,
-                           (bottom - top + 1) * kCellH);
-      for (const [row, from, to] of runs) showCells(row, from, to);
+    if (runs.length > 0) {
+      for (const [row, from, to] of runs) {
+        context.putImageData(image, 0, 0, from * kCellW, row * kCellH, (to - from + 1) * kCellW,
+                             kCellH);
+        showCells(row, from, to);
+      }
       putArea();
       page.frames += 1;
       page.lastDrawAt = performance.now();
@@ -181,14 +181,16 @@
     return { first, share };
   }
 
-  // What mixArea has changed of the view since it was last put on it.
-  const dirty = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+  // The rectangles of the view that mixArea has changed since they were last put on it:
+  // each its own, as the cells that change at once (the clock's seconds) lie far apart.
+  const dirty = [];
 
   function putArea() {
-    if (!viewMode || !viewMode.area || dirty.x1 < 0) return;
-    viewContext.putImageData(viewMode.area, 0, 0, dirty.x0, dirty.y0, dirty.x1 - dirty.x0,
-                             dirty.y1 - dirty.y0);
-    Object.assign(dirty, { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity });
+    if (!viewMode || !viewMode.area) return;
+    for (const [x0, y0, x1, y1] of dirty) {
+      viewContext.putImageData(viewMode.area, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    }
+    dirty.length = 0;
   }
 
   // The device pixels over the screen's rectangle [x0, x1) x [y0, y1).
@@ -230,8 +232,7 @@
         out[at++] = 0xff000000 | (Math.round(b) << 16) | (Math.round(g) << 8) | Math.round(r);
       }
     }
-    Object.assign(dirty, { x0: Math.min(dirty.x0, ox0), y0: Math.min(dirty.y0, oy0),
-                           x1: Math.max(dirty.x1, ox1), y1: Math.max(dirty.y1, oy1) });
+    dirty.push([ox0, oy0, ox1, oy1]);
   }
 
   // The screen's size in the room it has, so that every font pixel comes out as wide as its
@@ -321,6 +322,7 @@
   // (those of the running clock had), so that the running clock costs no timer.
   function updateText() {
     if (!charset) return;
+    textPending = false;
     const now = performance.now();
     const keyed = page.keysQueuedAt > 0 && now - page.keysQueuedAt < kKeyAnswerMs;
     for (let row = 0; row < kRows; ++row) {
@@ -790,9 +792,12 @@
 
     charset: setUpText,
 
+    // A program that runs on hands over its screen several times between two waits: each
+    // is only kept, and the text and the canvas follow once, before the wait or at the
+    // next frame.
     screen(cells, row, col, type, isMono, now) {
       latest.set(cells);
-      updateText();
+      textPending = true;
       cursorRow = row;
       cursorCol = col;
       cursorType = type;

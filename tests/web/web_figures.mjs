@@ -32,8 +32,11 @@ const kProbe = `(() => {
   wrap('requestAnimationFrame', () => { probe.frames += 1; });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    // The screen's own canvas: the view the page shows is drawn from it.
-    if (this.canvas.id !== 'screen') return put.apply(this, args);
+    // The screen's own canvas: the view the page shows is drawn from it. A drawing puts
+    // each run of changed cells on its own: the first put stands for it.
+    if (this.canvas.id !== 'screen' || probe.drawing) return put.apply(this, args);
+    probe.drawing = true;
+    queueMicrotask(() => { probe.drawing = false; });
     const draw = { at: performance.now(), date: Date.now() };
     // Whether the four panels' values are on the canvas once this drawing is done.
     if (!probe.panelsAt && window.orrerix) {
@@ -176,33 +179,66 @@ async function clock(session) {
   return { perSecond: draws.length / kClockSeconds, late, busy: (busy1 - busy0) / kClockSeconds };
 }
 
-// The main thread's time of the page beside that of a minimal page in the same browser over
-// the same window: in the clock against a page that writes one line of text a second, in
-// the menu against a blank page.
+// The main thread's time of the page beside that of a minimal page in the same browser: in
+// the clock against a page that writes one line of text a second, in the menu against a
+// blank page. Each round opens both (the page first in one round, the other first in the
+// next), lets the start-up settle, then takes both pages' time over a few windows; the
+// figure is the median of all windows' ratios, so that a one-off in a window (the engine
+// collecting the start-up's garbage some seconds after the load) does not stand for the
+// steady state. The ratio of the sums over all windows is given beside it.
 const kMinimal = `<!DOCTYPE html><title>minimal</title><p id="line"></p><script>
   const line = document.getElementById('line');
   const tick = () => { line.textContent = new Date().toTimeString().slice(0, 8);
                        setTimeout(tick, 1000 - (Date.now() % 1000)); };
   tick();
 </script>`;
+const kSideRounds = 2;
+const kSideWindows = 10;
+const kSideWindowSeconds = 4;
+const kSideSettleMs = 5000;
 async function sideBySide(session, inClock) {
-  const { context, page } = await b.openPage(session, kQuery);
-  await b.firstWait(page);
-  if (inClock) await page.keyboard.press('F1');
-  const other = await context.newPage();
-  await other.setContent(inClock ? kMinimal : '<!DOCTYPE html><title>blank</title>');
-  await page.waitForTimeout(3000); // the start-up's tone, announcement and first frames are over
-  const sessions = await Promise.all([page, other].map(async (p) => {
-    const cdp = await context.newCDPSession(p);
-    await cdp.send('Performance.enable');
-    return cdp;
-  }));
-  const before = await Promise.all(sessions.map(taskSeconds));
-  await page.waitForTimeout(kClockSeconds * 1000);
-  const after = await Promise.all(sessions.map(taskSeconds));
-  await context.close();
-  const [ours, theirs] = after.map((t, i) => (t - before[i]) / kClockSeconds);
-  return { ours, theirs };
+  const windows = [];
+  for (let round = 0; round < kSideRounds; ++round) {
+    const context = await session.browser.newContext({ timezoneId: 'UTC' });
+    const openOther = async () => {
+      const other = await context.newPage();
+      await other.setContent(inClock ? kMinimal : '<!DOCTYPE html><title>blank</title>');
+      return other;
+    };
+    const otherFirst = round % 2 === 1 ? await openOther() : null;
+    const page = await context.newPage();
+    await page.goto(session.base + kQuery);
+    await b.firstWait(page);
+    if (inClock) await page.keyboard.press('F1');
+    const other = otherFirst ?? await openOther();
+    await page.waitForTimeout(kSideSettleMs); // the start-up's tone, announcement and frames
+    const sessions = await Promise.all([page, other].map(async (p) => {
+      const cdp = await context.newCDPSession(p);
+      await cdp.send('Performance.enable');
+      return cdp;
+    }));
+    let before = await Promise.all(sessions.map(taskSeconds));
+    for (let w = 0; w < kSideWindows; ++w) {
+      await page.waitForTimeout(kSideWindowSeconds * 1000);
+      const after = await Promise.all(sessions.map(taskSeconds));
+      const [ours, theirs] = after.map((t, i) => (t - before[i]) / kSideWindowSeconds);
+      windows.push({ ours, theirs, round });
+      before = after;
+    }
+    await context.close();
+  }
+  const sum = (key) => windows.reduce((total, w) => total + w[key], 0) / windows.length;
+  return {
+    seconds: kSideRounds * kSideWindows * kSideWindowSeconds,
+    ratio: median(windows.map((w) => w.ours / w.theirs)),
+    ours: median(windows.map((w) => w.ours)),
+    theirs: median(windows.map((w) => w.theirs)),
+    sumRatio: sum('ours') / sum('theirs'),
+    ratios: windows.map((w) => fixed(w.ours / w.theirs, 2)),
+    // The two orders can come out far apart: each order's median on its own.
+    byOrder: [0, 1].map((first) => median(windows.filter((w) => w.round % 2 === first)
+      .map((w) => w.ours / w.theirs))),
+  };
 }
 
 async function keys(session) {
@@ -254,10 +290,14 @@ try {
               `browser clock's second; main thread busy ${fixed(c.busy * 100, 2)} %`);
   for (const [inClock, name, other] of [[true, 'clock', 'a page writing a line a second'],
                                         [false, 'menu', 'a blank page']]) {
-    const { ours, theirs } = await sideBySide(session, inClock);
-    console.log(`${name} beside ${other}, ${kClockSeconds} s: main thread busy ` +
-                `${fixed(ours * 100, 3)} % against ${fixed(theirs * 100, 3)} % ` +
-                `(${fixed(ours / theirs, 2)} x)`);
+    const side = await sideBySide(session, inClock);
+    console.log(`${name} beside ${other}, ${kSideRounds} rounds of ${kSideWindows} windows of ` +
+                `${kSideWindowSeconds} s: main thread busy ${fixed(side.ours * 100, 3)} % against ` +
+                `${fixed(side.theirs * 100, 3)} % (medians), ${fixed(side.ratio, 2)} x (median of ` +
+                `the windows' ratios; ${fixed(side.byOrder[0], 2)} x with the page opened ` +
+                `first, ${fixed(side.byOrder[1], 2)} x with the other first; ` +
+                `${fixed(side.sumRatio, 2)} x over all ${side.seconds} s; ` +
+                `windows ${side.ratios.join(' ')})`);
   }
   const k = await keys(session);
   const latencies = k.map((r) => r.latency);
