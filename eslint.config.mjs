@@ -1,6 +1,7 @@
 // The JavaScript's checks, run by `make lint` with the eslint that package.json pins. The
 // page's own scripts (web/*.js) are classic scripts in the browser, beside the module's
-// OrrerixModule and look.js's orrerixLook; a worker or service worker has its own globals;
+// OrrerixModule and look.js's orrerixLook; a worker (machine.js) or service worker has its
+// own globals;
 // the other modules (.mjs) run on Node.js, and the browser tests' also hand functions to the
 // page, which see the browser's globals.
 import js from '@eslint/js';
@@ -30,7 +31,7 @@ export default [
     },
   },
   {
-    files: ['web/**/*worker*.js', 'web/**/sw.js'],
+    files: ['web/**/*worker*.js', 'web/**/sw.js', 'web/machine.js'],
     languageOptions: { globals: { ...globals.serviceworker, ...globals.worker } },
   },
   {

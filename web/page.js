@@ -1,8 +1,9 @@
-// The page around the module: the canvas the screen is drawn on and the text layer that
-// gives the same screen to screen readers, selection and copying, the key queue, the
-// speaker, the settings form with the address that holds the command line, and the notice
-// at the end. The module's host (pc/host/web/web_host.cpp) calls the functions of `page`
-// below; nothing here knows the program.
+// The page around the program: the view its screen is drawn on and the text layer that
+// gives the same screen to screen readers, selection and copying, the keys, the speaker,
+// the settings form with the address that holds the command line, and the notice at the
+// end. The program runs in a worker (machine.js, built into orrerix.js), which draws the
+// view itself and tells the page what its cells show; the page's thread only keeps the
+// document. Nothing here knows the program.
 'use strict';
 
 (() => {
@@ -12,9 +13,9 @@
   const kRows = adapter.rows;
   const kCellW = 8;
   const kCellH = 16;
+  const kScreenW = kCols * kCellW;
+  const kScreenH = kRows * kCellH;
   const kCells = kCols * kRows;
-  const kCursorHalfMs = (adapter.cursorBlinkFrames * 1000) / adapter.frameHz;
-  const kBlinkHalfMs = (adapter.textBlinkFrames * 1000) / adapter.frameHz;
   // Modifier bits, as pc/host/web/web_keys.h numbers them.
   const kShift = 1;
   const kAlt = 2;
@@ -40,199 +41,30 @@
   const kKeyAnswerMs = 500;
 
   const params = new URLSearchParams(location.search);
-  // The screen pixel for pixel, 640 x 400, kept off the page; the view is drawn from it.
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(kCols * kCellW, kRows * kCellH);
-  const pixels = new Uint32Array(image.data.buffer);
   const view = document.getElementById('view');
-  let viewContext = null;
+  // The worker that runs the program, once its script is in.
+  let machine = null;
+  let viewSize = null; // the view's size as the worker last heard of it
 
-  // ABGR words of the colour adapter's sixteen colours and the monochrome shades.
-  const rgba = ([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
-  const colours = adapter.colours.map(rgba);
-  const monoShades = adapter.monoShades.map(rgba);
-
-  let font = null; // 256 glyphs of 16 rows, a byte a row, leftmost pixel high
-  const latest = new Uint16Array(kCells); // the screen as the host last handed it
+  // What each cell shows, as the worker last told: its character, attribute and flags.
+  const drawn = new Uint32Array(kCells).fill(0xffffffff);
   let cursorRow = 0;
   let cursorCol = 0;
   let cursorType = 0x2000;
-  let mono = false;
-  const drawn = new Uint32Array(kCells).fill(0xffffffff); // what each cell shows
-  let framePending = 0;
-  let textPending = false; // the text layer is behind the screen handed over
-  let blinkTimer = 0;
   let steady = false; // blinking characters shown still, and the cursor on
 
-  // How a cell looks: foreground and background words, and an underline.
-  function look(cell) {
-    const attr = cell >> 8;
-    if (!mono) return { fg: colours[attr & 15], bg: colours[(attr >> 4) & 7], under: false };
-    const [fg, bg, under] = adapter.mono[attr];
-    return { fg: monoShades[fg], bg: monoShades[bg], under: under === 1 };
-  }
+  // A moment on the worker's clock, on this thread's.
+  const here = (moment) => moment - performance.timeOrigin;
 
-  // The cursor's scan lines in the 16 lines of a cell, from the BIOS's cursor type over the
-  // adapter's character box (8 lines on the colour adapter, 14 on the monochrome one).
-  function cursorLines() {
-    const box = mono ? 14 : 8;
-    const start = (cursorType >> 8) & 0x1f;
-    const end = Math.min(cursorType & 0x1f, box - 1);
-    if ((cursorType & 0x2000) !== 0 || start > end) return null;
-    return [Math.floor((start * kCellH) / box), Math.floor(((end + 1) * kCellH) / box)];
-  }
-
-  function drawCell(index, cell, showChar, cursor) {
-    const { fg, bg, under } = look(cell);
-    const glyph = (cell & 0xff) * kCellH;
-    const x0 = (index % kCols) * kCellW;
-    const y0 = Math.floor(index / kCols) * kCellH;
-    for (let y = 0; y < kCellH; ++y) {
-      let bits = showChar ? font[glyph + y] : 0;
-      if (showChar && under && y === kCellH - 2) bits = 0xff;
-      if (cursor && y >= cursor[0] && y < cursor[1]) bits = 0xff;
-      let at = (y0 + y) * kCols * kCellW + x0;
-      for (let bit = 0x80; bit !== 0; bit >>= 1) pixels[at++] = bits & bit ? fg : bg;
-    }
-  }
-
-  // Draws the cells whose look differs from what the canvas shows: their contents, the
-  // phase of their blink, the cursor on them.
-  function draw() {
-    if (framePending) cancelAnimationFrame(framePending);
-    framePending = 0;
-    if (!font) return;
-    if (textPending) updateText();
-    const now = performance.now();
-    const blinkOn = steady || Math.floor(now / kBlinkHalfMs) % 2 === 0;
-    const cursor = cursorLines();
-    const cursorOn = cursor && (steady || Math.floor(now / kCursorHalfMs) % 2 === 0);
-    const cursorAt = cursorRow * kCols + cursorCol;
-    let blinking = false;
-    const runs = []; // [row, first column, last column] of the changed cells
-    for (let i = 0; i < kCells; ++i) {
-      const cell = latest[i];
-      const blinks = (cell & 0x8000) !== 0;
-      blinking = blinking || blinks;
-      const showChar = !blinks || blinkOn;
-      const here = cursorOn && i === cursorAt;
-      const key = (cell | (showChar ? 0x10000 : 0) | (here ? 0x20000 : 0)) >>> 0;
-      if (drawn[i] === key) continue;
-      drawn[i] = key;
-      drawCell(i, cell, showChar, here ? cursor : null);
-      const row = Math.floor(i / kCols);
-      const col = i % kCols;
-      const run = runs[runs.length - 1];
-      // Cells a blank apart go in one run: mixing a cell costs less than a run of its own.
-      if (run && run[0] === row && col - run[2] <= 2) run[2] = col;
-      else runs.push([row, col, col]);
-    }
-    if (runs.length > 0) {
-      for (const [row, from, to] of runs) {
-        context.putImageData(image, 0, 0, from * kCellW, row * kCellH, (to - from + 1) * kCellW,
-                             kCellH);
-        showCells(row, from, to);
-      }
-      putArea();
-      page.frames += 1;
-      page.lastDrawAt = performance.now();
-    }
-    // A timer only while something on the screen blinks: a still screen costs nothing.
-    clearTimeout(blinkTimer);
-    blinkTimer = 0;
-    if (!steady && (blinking || cursor)) {
-      const half = cursor ? kCursorHalfMs : kBlinkHalfMs;
-      blinkTimer = setTimeout(draw, half - (now % half) + 1);
-    }
-  }
-
-  // The view: the screen at the size fit() chose, in device pixels. At a whole multiple
-  // each screen pixel is a square of the view's; between multiples each device pixel takes
-  // the screen's pixels in the shares of its area that they cover, so that every font pixel
-  // has the same weight wherever it falls; below one the browser shrinks the screen.
-  let viewMode = null; // { whole } or { area: the view's ImageData, and the taps of each axis }
-
-  function showCells(row, from, to) {
-    if (!viewContext) return;
-    const x = from * kCellW;
-    const y = row * kCellH;
-    const w = (to - from + 1) * kCellW;
-    if (viewMode.area) {
-      mixArea(x, y, x + w, y + kCellH);
-    } else {
-      const k = viewMode.whole;
-      viewContext.drawImage(canvas, x, y, w, kCellH, x * k, y * k, w * k, kCellH * k);
-    }
-  }
-
-  // For each device pixel of an axis of `size`, the first screen pixel it covers and that
-  // one's share; the next screen pixel has the rest (a device pixel is at most one wide).
-  function taps(size, screenSize) {
-    const first = new Int32Array(size);
-    const share = new Float32Array(size);
-    const step = screenSize / size;
-    for (let o = 0; o < size; ++o) {
-      const a = o * step;
-      const i = Math.min(screenSize - 1, Math.floor(a));
-      first[o] = i;
-      share[o] = i + 1 >= screenSize ? 1 : Math.min(1, (i + 1 - a) / step);
-    }
-    return { first, share };
-  }
-
-  // The rectangles of the view that mixArea has changed since they were last put on it:
-  // each its own, as the cells that change at once (the clock's seconds) lie far apart.
-  const dirty = [];
-
-  function putArea() {
-    if (!viewMode || !viewMode.area) return;
-    for (const [x0, y0, x1, y1] of dirty) {
-      viewContext.putImageData(viewMode.area, 0, 0, x0, y0, x1 - x0, y1 - y0);
-    }
-    dirty.length = 0;
-  }
-
-  // The device pixels over the screen's rectangle [x0, x1) x [y0, y1).
-  function mixArea(x0, y0, x1, y1) {
-    const { area, xs, ys } = viewMode;
-    const out = new Uint32Array(area.data.buffer);
-    const width = area.width;
-    const sw = canvas.width;
-    const ox0 = Math.max(0, Math.floor((x0 * width) / sw) - 1);
-    const ox1 = Math.min(width, Math.ceil((x1 * width) / sw) + 1);
-    const oy0 = Math.max(0, Math.floor((y0 * area.height) / canvas.height) - 1);
-    const oy1 = Math.min(area.height, Math.ceil((y1 * area.height) / canvas.height) + 1);
-    for (let oy = oy0; oy < oy1; ++oy) {
-      const r0 = ys.first[oy] * sw;
-      const r1 = Math.min(ys.first[oy] + 1, canvas.height - 1) * sw;
-      const wy = ys.share[oy];
-      let at = oy * width + ox0;
-      for (let ox = ox0; ox < ox1; ++ox) {
-        const c = xs.first[ox];
-        const d = Math.min(c + 1, sw - 1);
-        const wx = xs.share[ox];
-        const w00 = wx * wy;
-        const w01 = (1 - wx) * wy;
-        const w10 = wx * (1 - wy);
-        const w11 = (1 - wx) * (1 - wy);
-        const p00 = pixels[r0 + c];
-        const p01 = pixels[r0 + d];
-        const p10 = pixels[r1 + c];
-        const p11 = pixels[r1 + d];
-        if (p00 === p01 && p00 === p10 && p00 === p11) {
-          out[at++] = p00 | 0xff000000; // inside a run of one colour: most of the screen
-          continue;
-        }
-        const r = (p00 & 255) * w00 + (p01 & 255) * w01 + (p10 & 255) * w10 + (p11 & 255) * w11;
-        const g = ((p00 >>> 8) & 255) * w00 + ((p01 >>> 8) & 255) * w01 +
-                  ((p10 >>> 8) & 255) * w10 + ((p11 >>> 8) & 255) * w11;
-        const b = ((p00 >>> 16) & 255) * w00 + ((p01 >>> 16) & 255) * w01 +
-                  ((p10 >>> 16) & 255) * w10 + ((p11 >>> 16) & 255) * w11;
-        out[at++] = 0xff000000 | (Math.round(b) << 16) | (Math.round(g) << 8) | Math.round(r);
-      }
-    }
-    dirty.push([ox0, oy0, ox1, oy1]);
+  // The worker's frames: the view already shows them; the text layer follows.
+  function onFrame({ drawn: cells, cursor, at, date, changed }) {
+    drawn.set(cells);
+    [cursorRow, cursorCol, cursorType] = cursor;
+    if (!changed) return;
+    updateText();
+    page.frames += 1;
+    page.lastDrawAt = here(at);
+    if (page.onFrame) page.onFrame({ at: page.lastDrawAt, date });
   }
 
   // The screen's size in the room it has, so that every font pixel comes out as wide as its
@@ -247,15 +79,15 @@
     const pad = 4;
     const roomW = Math.max(1, box.width - 2 * pad) * ratio;
     const roomH = Math.max(1, box.height - 2 * pad) * ratio;
-    const fits = Math.min(roomW / canvas.width, roomH / canvas.height);
+    const fits = Math.min(roomW / kScreenW, roomH / kScreenH);
     const whole = Math.floor(fits);
     const sharp = whole >= 1 && whole >= fits * kWholeEnough;
     const scale = sharp ? whole : fits;
     // The view's own pixels: the device's, but for a screen smaller than its pixels.
-    const viewW = Math.round(canvas.width * Math.max(1, scale));
-    const viewH = Math.round(canvas.height * Math.max(1, scale));
-    const width = Math.round(canvas.width * scale) / ratio;
-    const height = Math.round(canvas.height * scale) / ratio;
+    const viewW = Math.round(kScreenW * Math.max(1, scale));
+    const viewH = Math.round(kScreenH * Math.max(1, scale));
+    const width = Math.round(kScreenW * scale) / ratio;
+    const height = Math.round(kScreenH * scale) / ratio;
     const snap = (at) => Math.round(at * ratio) / ratio;
     const left = snap(box.left + (box.width - width) / 2) - box.left;
     const top = snap(box.top + (box.height - height) / 2) - box.top;
@@ -265,20 +97,14 @@
     Object.assign(view.style, { width: `${viewW}px`, height: `${viewH}px`,
                                 transform: `translate(${left}px, ${top}px) scale(${width / viewW})` });
     document.getElementById('text').style.transform =
-      `translate(${left}px, ${top}px) scale(${width / canvas.width}, ${height / canvas.height})`;
-    page.scale = { device: (width * ratio) / canvas.width, sharp };
-    if (view.width === viewW && view.height === viewH && viewContext) return;
-    view.width = viewW;
-    view.height = viewH;
-    viewContext = view.getContext('2d', { alpha: false });
-    viewContext.imageSmoothingEnabled = false;
-    viewMode = sharp || scale <= 1 ? { whole: sharp ? whole : 1 } : {
-      area: viewContext.createImageData(viewW, viewH),
-      xs: taps(viewW, canvas.width),
-      ys: taps(viewH, canvas.height),
-    };
-    for (let row = 0; row < kRows; ++row) showCells(row, 0, kCols - 1);
-    putArea();
+      `translate(${left}px, ${top}px) scale(${width / kScreenW}, ${height / kScreenH})`;
+    page.scale = { device: (width * ratio) / kScreenW, sharp };
+    // Below one the browser shrinks the view, which is then the screen's own size.
+    const next = { width: viewW, height: viewH, whole: sharp ? whole : scale <= 1 ? 1 : 0 };
+    if (viewSize && viewSize.width === next.width && viewSize.height === next.height &&
+        viewSize.whole === next.whole) return;
+    viewSize = next;
+    if (machine) machine.postMessage({ type: 'view', view: next });
   }
 
   // The screen as text, a row an element, each character in the width of its cell: the
@@ -322,13 +148,12 @@
   // (those of the running clock had), so that the running clock costs no timer.
   function updateText() {
     if (!charset) return;
-    textPending = false;
     const now = performance.now();
     const keyed = page.keysQueuedAt > 0 && now - page.keysQueuedAt < kKeyAnswerMs;
     for (let row = 0; row < kRows; ++row) {
       let changed = false;
       for (let i = row * kCols, end = i + kCols; i < end; ++i) {
-        const ch = latest[i] & 0xff;
+        const ch = drawn[i] & 0xff;
         if (shownChars[i] !== ch) {
           shownChars[i] = ch;
           changed = true;
@@ -400,21 +225,13 @@
   // The 25 rows as text, trailing blanks cut.
   const screenText = () => layerRows.map((line, row) => rowText(row).trimEnd()).join('\n');
 
-  // Keys: queued by the page, taken by the host, which makes PC key words of them.
-  const queue = [];
-  let wake = null;
-  let wakeTimer = 0;
-
+  // Keys: sent to the worker as they come, where the host makes PC key words of them.
+  const early = []; // keys typed before the program started
   function push(code, key, mods) {
     if (page.endedWith) return;
-    queue.push({ code, key, mods });
     page.keysQueuedAt = performance.now();
-    if (wake) {
-      clearTimeout(wakeTimer);
-      const resume = wake;
-      wake = null;
-      resume();
-    }
+    if (machine) machine.postMessage({ type: 'key', key: { code, key, mods } });
+    else early.push({ code, key, mods });
   }
 
   // Keys the program gets and the browser keeps its use of too: reload, full screen, the
@@ -531,11 +348,11 @@
   // plus the lead, through one offset between the clocks: tone lengths come out exact,
   // whatever the steps in which the context's own time moves. The offset is set again only
   // when a change would fall behind what the context has already played.
-  function tone(hz) {
+  function tone(hz, writtenMs = performance.now()) {
     speakerHz = hz;
     if (!audio) return;
     const ctx = audio.ctx;
-    const pageS = performance.now() / 1000;
+    const pageS = writtenMs / 1000;
     if (audio.offsetS === undefined || pageS + audio.offsetS < ctx.currentTime) {
       audio.offsetS = ctx.currentTime + kLeadS - pageS;
     }
@@ -561,8 +378,7 @@
     const box = document.getElementById('steady');
     const apply = () => {
       steady = box.checked;
-      drawn.fill(0xffffffff);
-      draw();
+      if (machine) machine.postMessage({ type: 'steady', on: steady });
     };
     const reduce = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)');
     box.checked = Boolean(reduce && reduce.matches);
@@ -742,7 +558,7 @@
     setUpSteady();
   }
 
-  // What the host calls.
+  // The program's state as the page has it, for tests and benchmarks too.
   const page = {
     mono: params.get('mono') === '1',
     trapCheck: params.get('selftest') === 'trap',
@@ -756,75 +572,36 @@
     stdin: keysFromQuery(),
     announced: [],
     scale: null,
-
     firstLocalMicros: null,
-
-    // The browser's local time in microseconds from 1970-01-01 00:00 of local time.
-    localMicros() {
-      const now = Date.now();
-      const us = (now - new Date(now).getTimezoneOffset() * 60000) * 1000;
-      if (page.firstLocalMicros === null) page.firstLocalMicros = us;
-      return us;
-    },
-
-    takeKey() {
-      return queue.shift() || null;
-    },
-
-    sleep(waitMs) {
-      if (queue.length > 0) return Promise.resolve();
-      // The first wait for a key: the start-up screen is complete, and was on the canvas
-      // from the last drawing on.
-      if (waitMs < 0 && !page.firstWaitAt) {
-        page.firstWaitAt = performance.now();
-        page.startupDrawnAt = page.lastDrawAt;
-      }
-      return new Promise((resolve) => {
-        wake = resolve;
-        if (waitMs >= 0) {
-          wakeTimer = setTimeout(() => {
-            wake = null;
-            resolve();
-          }, Math.ceil(waitMs));
-        }
-      });
-    },
-
-    charset: setUpText,
-
-    // A program that runs on hands over its screen several times between two waits: each
-    // is only kept, and the text and the canvas follow once, before the wait or at the
-    // next frame.
-    screen(cells, row, col, type, isMono, now) {
-      latest.set(cells);
-      textPending = true;
-      cursorRow = row;
-      cursorCol = col;
-      cursorType = type;
-      mono = isMono !== 0;
-      if (now) draw();
-      else if (!framePending) framePending = requestAnimationFrame(draw);
-    },
-
-    tone,
-
-    ended(status, fault) {
-      page.endedWith = { status, fault };
-      draw();
-      let text = 'The program has ended';
-      if (status !== 0) text += ` with status ${status}`;
-      if (fault) text += `: ${fault}`;
-      document.getElementById('ended-text').textContent = `${text}.`;
-      document.getElementById('ended').classList.add('shown');
-      document.getElementById('again').focus({ preventScroll: true });
-    },
+    onFrame: null, // called at each frame the worker draws, with its moment on both clocks
   };
 
-  // The page's state for tests and benchmarks: the cells as the canvas shows them.
+  function ended(status, fault) {
+    page.endedWith = { status, fault };
+    let text = 'The program has ended';
+    if (status !== 0) text += ` with status ${status}`;
+    if (fault) text += `: ${fault}`;
+    document.getElementById('ended-text').textContent = `${text}.`;
+    document.getElementById('ended').classList.add('shown');
+    document.getElementById('again').focus({ preventScroll: true });
+  }
+
+  // Questions to the worker, answered in turn.
+  const asked = new Map();
+  let lastAsked = 0;
+  function ask(what, details = {}) {
+    if (!machine) return Promise.reject(new Error('the program has not started'));
+    lastAsked += 1;
+    const id = lastAsked;
+    machine.postMessage({ type: 'ask', what, id, ...details });
+    return new Promise((resolve) => asked.set(id, resolve));
+  }
+
+  // The page's state for tests and benchmarks: the cells as the view shows them.
   window.orrerix = {
     page,
     cells: () => Array.from(drawn, (key) => key & 0xffff),
-    // The canvas as 25 lines of text: ASCII as it is, other characters as '?'.
+    // The view as 25 lines of text: ASCII as it is, other characters as '?'.
     lines: () => {
       const lines = [];
       for (let row = 0; row < kRows; ++row) {
@@ -838,19 +615,53 @@
       return lines;
     },
     cursor: () => ({ row: cursorRow, col: cursorCol, type: cursorType }),
+    // The screen's pixels, 640 x 400, as [r, g, b, a, ...] of the rectangle.
+    pixels: (x, y, width, height) => ask('pixels', { x, y, width, height }),
+    png: () => ask('png'),
+    // Draws `cells` as if the host had handed them over (after the program's end, so that
+    // nothing draws over them).
+    show: (cells, row, col, cursor, isMono) =>
+      ask('show', { cells: Array.from(cells), row, col, cursor, isMono }),
     // The text layer's 25 rows, as the accessibility tree and a selection have them.
     text: () => layerRows.map((line) => line.textContent),
     // The speaker's output level after the mute switch; null before the first gesture.
     outputGain: () => (audio ? audio.master.gain.value : null),
   };
 
-  // Loading: the loader (orrerix.js, by the page's script element), the module it starts
-  // and the font, each of which can fail on its own. The page says in a sentence which one
-  // did and what to do; a load long enough to notice says that it is loading.
+  // What the worker tells.
+  const kMessages = {
+    charset: ({ codes }) => setUpText(codes),
+    frame: onFrame,
+    local: ({ us }) => {
+      page.firstLocalMicros = us;
+    },
+    waiting: ({ at }) => {
+      // The first wait for a key: the start-up screen is complete, and on the view from the
+      // last drawing on.
+      page.firstWaitAt = here(at);
+      page.startupDrawnAt = page.lastDrawAt;
+    },
+    running: ({ at }) => {
+      page.mainAt = here(at);
+    },
+    tone: ({ hz, at }) => tone(hz, here(at)),
+    ended: ({ status, fault }) => ended(status, fault),
+    answer: ({ id, value }) => {
+      asked.get(id)?.(value);
+      asked.delete(id);
+    },
+  };
+
+  // Loading: the worker's script (orrerix.js, the loader and the machine's side), the
+  // module, which this thread compiles as it streams in and hands over, and the font, each
+  // of which can fail on its own. The page says in a sentence which one did and what to do;
+  // a load long enough to notice says that it is loading.
   const kLoadingNoteMs = 300;
   const kFontBytes = 256 * kCellH;
   const kCopyHint = 'Reload the page; if it fails again, the server lacks the file: copy the ' +
                     'build\'s whole folder (build-web/web) to it.';
+  const kModuleDamaged = (detail) => `The program's module (orrerix.wasm) is damaged or not ` +
+                                     `one this browser runs (${detail}). ${kCopyHint}`;
 
   // A sentence over the screen; `code` parts are shown as commands.
   function loadNote(parts, failed) {
@@ -858,7 +669,7 @@
     if (!shown) {
       shown = document.createElement('p');
       shown.id = 'load-note';
-      canvas.after(shown);
+      view.after(shown);
     }
     shown.setAttribute('role', failed ? 'alert' : 'status');
     shown.replaceChildren(...parts.map((part) => {
@@ -885,24 +696,48 @@
     return response;
   }
 
-  // The module's bytes, compiled as they stream in where the server names their type, else
+  // The module compiled as its bytes stream in where the server names their type, else
   // whole.
-  async function instantiate(imports) {
+  async function compile() {
     const response = await fetchFile('orrerix.wasm', 'The program\'s module');
     const spare = response.clone();
     try {
-      return await WebAssembly.instantiateStreaming(response, imports);
+      return await WebAssembly.compileStreaming(response);
     } catch {
       try {
-        return await WebAssembly.instantiate(await spare.arrayBuffer(), imports);
+        return await WebAssembly.compile(await spare.arrayBuffer());
       } catch (error) {
-        throw new Error(`The program's module (orrerix.wasm) is damaged or not one this ` +
-                        `browser runs (${error.message}). ${kCopyHint}`);
+        throw new Error(kModuleDamaged(error.message));
       }
     }
   }
 
-  // The started module, once the font is in too; rejects with a sentence.
+  async function fetchFont() {
+    const response = await fetchFile('cp437-8x16.bin', 'The screen\'s font');
+    const bytes = await response.arrayBuffer();
+    if (bytes.byteLength !== kFontBytes) {
+      throw new Error(`The screen's font (cp437-8x16.bin) is damaged: ${bytes.byteLength} ` +
+                      `bytes instead of ${kFontBytes}. ${kCopyHint}`);
+    }
+    return bytes;
+  }
+
+  // The worker, once its script has run; rejects with a sentence.
+  function startWorker() {
+    return new Promise((resolve, reject) => {
+      const worker = new Worker('orrerix.js');
+      const failed = () => reject(new Error(`The program's loader (orrerix.js) did not load. ` +
+                                            kCopyHint));
+      worker.addEventListener('error', failed, { once: true });
+      worker.addEventListener('message', ({ data }) => {
+        if (data.type !== 'ready') return;
+        worker.removeEventListener('error', failed);
+        resolve(worker);
+      }, { once: true });
+    });
+  }
+
+  // The worker, the module and the font, all in; rejects with a sentence.
   function load() {
     if (location.protocol === 'file:') {
       return Promise.reject([
@@ -912,41 +747,42 @@
         { code: 'make web-serve' }, ').',
       ]);
     }
-    if (typeof OrrerixModule !== 'function') {
-      return Promise.reject(new Error(`The program's loader (orrerix.js) did not load. ${kCopyHint}`));
+    if (typeof view.transferControlToOffscreen !== 'function' || typeof Worker !== 'function') {
+      return Promise.reject(new Error('This browser cannot draw the screen from a worker ' +
+                                      '(it lacks OffscreenCanvas): open the page in a current ' +
+                                      'version of a browser.'));
     }
-    const fontReady = fetchFile('cp437-8x16.bin', 'The screen\'s font')
-      .then((response) => response.arrayBuffer())
-      .then((bytes) => {
-        if (bytes.byteLength !== kFontBytes) {
-          throw new Error(`The screen's font (cp437-8x16.bin) is damaged: ${bytes.byteLength} ` +
-                          `bytes instead of ${kFontBytes}. ${kCopyHint}`);
-        }
-        font = new Uint8Array(bytes);
-      });
-    const moduleReady = new Promise((resolve, reject) => {
-      OrrerixModule({
-        orxPage: page,
-        print: () => {},
-        printErr: (text) => console.error(text),
-        instantiateWasm(imports, receive) {
-          instantiate(imports).then(({ instance, module }) => receive(instance, module))
-            .catch(reject);
-          return {};
-        },
-        onAbort: (what) => reject(new Error(`The program's module stopped while starting ` +
-                                            `(${what}). ${kCopyHint}`)),
-      }).then(resolve, reject);
-    });
     const slow = setTimeout(() => loadNote(['Loading the program\u2026'], false), kLoadingNoteMs);
-    return Promise.all([moduleReady, fontReady]).then(([module]) => {
+    return Promise.all([startWorker(), compile(), fetchFont()]).then((all) => {
       clearTimeout(slow);
       document.getElementById('load-note')?.remove();
-      return module;
+      return all;
     }, (error) => {
       clearTimeout(slow);
       throw error;
     });
+  }
+
+  // Hands the program to the worker and listens to it. A failure of the module while it
+  // starts is said as a load's; an error of the worker after that ends the run.
+  function startProgram([worker, module, font], words) {
+    machine = worker;
+    const canvas = view.transferControlToOffscreen();
+    worker.addEventListener('message', ({ data }) => {
+      if (data.type !== 'failed') return kMessages[data.type]?.(data);
+      const sentence = data.stage === 'module' ? kModuleDamaged(data.detail)
+        : `The program's module stopped while starting (${data.detail}). ${kCopyHint}`;
+      return loadNote([sentence], true);
+    });
+    worker.addEventListener('error', (event) => {
+      if (!page.endedWith) ended(-1, event.message || 'the program\'s worker stopped');
+    });
+    worker.postMessage({
+      type: 'start', look: adapter, font, module, canvas, view: viewSize, words,
+      stdin: page.stdin, mono: page.mono, trapCheck: page.trapCheck, steady,
+      clock: { date: Date.now(), at: performance.timeOrigin + performance.now() },
+    }, [font, canvas]);
+    for (const key of early.splice(0)) worker.postMessage({ type: 'key', key });
   }
 
   const loaded = load();
@@ -963,12 +799,7 @@
   view.addEventListener('keydown', onKeyDown);
   view.focus({ preventScroll: true });
 
-  loaded.then((module) => {
-    page.mainAt = performance.now();
-    module.callMain(words);
-  }, (error) => {
+  loaded.then((all) => startProgram(all, words), (error) => {
     loadNote(Array.isArray(error) ? error : [error.message ?? String(error)], true);
-  }).catch((error) => {
-    page.ended(-1, String(error));
-  });
+  }).catch((error) => ended(-1, String(error)));
 })();

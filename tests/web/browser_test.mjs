@@ -87,7 +87,7 @@ describe('the screen equals the headless host\'s', () => {
       }
       if (c.shot) {
         // The canvas's own pixels: 640 x 400, whatever the page's scale.
-        const png = await page.evaluate(() => document.getElementById('screen').toDataURL());
+        const png = await page.evaluate(() => window.orrerix.png());
         writeFileSync(join(artifacts, c.shot), Buffer.from(png.split(',')[1], 'base64'));
       }
       assert.deepEqual(errors, []);
@@ -196,9 +196,8 @@ describe('the menu by real key events', () => {
 });
 
 // The canvas's pixel at (x, y) as [r, g, b].
-const pixel = (page, x, y) => page.evaluate(([px, py]) => Array.from(
-  document.getElementById('screen').getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3)),
-  [x, y]);
+const pixel = (page, x, y) => page.evaluate(
+  async ([px, py]) => (await window.orrerix.pixels(px, py, 1, 1)).slice(0, 3), [x, y]);
 
 describe('the canvas', () => {
   // The monochrome adapter's rules as the terminal host applies them (cell_style_test.cpp):
@@ -221,13 +220,12 @@ describe('the canvas', () => {
     await page.keyboard.press('KeyX');
     await b.waitForEnd(page);
     // With the program ended nothing draws over the cells handed to the page here.
-    const looks = await page.evaluate((attrs) => {
+    const looks = await page.evaluate(async (attrs) => {
       const screen = new Uint16Array(2000);
       attrs.forEach((attr, i) => { screen[i] = (attr << 8) | 0x48; });
-      window.orrerix.page.screen(screen, 24, 79, 0x2000, 1, 1);
-      const canvas = document.getElementById('screen').getContext('2d');
-      return attrs.map((attr, i) => {
-        const data = canvas.getImageData(i * 8, 0, 8, 16).data;
+      await window.orrerix.show(screen, 24, 79, 0x2000, 1);
+      return Promise.all(attrs.map(async (attr, i) => {
+        const data = await window.orrerix.pixels(i * 8, 0, 8, 16);
         const count = new Map();
         const underline = new Set();
         for (let p = 0; p < 8 * 16; ++p) {
@@ -237,7 +235,7 @@ describe('the canvas', () => {
         }
         return { count: [...count].sort((x, y) => y[1] - x[1]).map(([rgb]) => rgb),
                  underline: [...underline] };
-      });
+      }));
     }, cases.map(([attr]) => attr));
     cases.forEach(([attr, fg, bg, under], i) => {
       const want = fg.join() === bg.join() ? [bg.join()] : [bg.join(), fg.join()];
@@ -272,13 +270,12 @@ describe('the canvas', () => {
     const lines = await page.evaluate(() => window.orrerix.lines());
     const row = lines.findIndex((line) => line.includes('Exit?'));
     const col = lines[row].indexOf('Exit?');
-    const letter = () => page.evaluate(([r, c]) => Array.from(
-      document.getElementById('screen').getContext('2d').getImageData(c * 8, r * 16, 8, 16).data)
-      .join(), [row, col]);
+    const letter = () => page.evaluate(
+      async ([r, c]) => (await window.orrerix.pixels(c * 8, r * 16, 8, 16)).join(), [row, col]);
     const first = await letter();
-    await page.waitForFunction(([r, c, was]) => Array.from(
-      document.getElementById('screen').getContext('2d').getImageData(c * 8, r * 16, 8, 16).data)
-      .join() !== was, [row, col, first], { timeout: 5000 });
+    await page.waitForFunction(
+      async ([r, c, was]) => (await window.orrerix.pixels(c * 8, r * 16, 8, 16)).join() !== was,
+      [row, col, first], { timeout: 5000 });
     await page.keyboard.press('KeyN');
     await b.waitForText(page, 'F10 Exit');
     // The fields of F2 show the normal cursor: the lines of its shape in the cell under it.
@@ -293,9 +290,8 @@ describe('the canvas', () => {
     // all eight pixels of it.
     const cell = (await b.cells(page))[cursor.row * 80 + cursor.col];
     const fg = cga((cell >> 8) & 15).join();
-    await page.waitForFunction(([r, c, line, want]) => {
-      const data = document.getElementById('screen').getContext('2d')
-        .getImageData(c * 8, r * 16 + line, 8, 1).data;
+    await page.waitForFunction(async ([r, c, line, want]) => {
+      const data = await window.orrerix.pixels(c * 8, r * 16 + line, 8, 1);
       for (let x = 0; x < 8; ++x) {
         if (Array.from(data.slice(x * 4, x * 4 + 3)).join() !== want) return false;
       }
@@ -577,9 +573,8 @@ describe('the screen as text', () => {
       const row = lines.findIndex((line) => line.includes('Exit?'));
       const col = lines[row].indexOf('Exit?');
       // The letter E stays drawn (foreground pixels in its cell) over three blink phases.
-      const inked = () => page.evaluate(([r, c]) => {
-        const data = document.getElementById('screen').getContext('2d')
-          .getImageData(c * 8, r * 16, 8, 16).data;
+      const inked = () => page.evaluate(async ([r, c]) => {
+        const data = await window.orrerix.pixels(c * 8, r * 16, 8, 16);
         const colours = new Set();
         for (let i = 0; i < data.length; i += 4) colours.add(data.slice(i, i + 3).join());
         return colours.size;

@@ -106,7 +106,7 @@ describe('install and offline', () => {
       await page.waitForURL(/gmt=9/);
       await panels(page);
 
-      await page.focus('#screen');
+      await page.focus('#view');
       await page.keyboard.press('F10');
       await b.waitForText(page, 'Y/N');
       await page.keyboard.press('KeyY');

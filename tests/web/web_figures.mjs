@@ -19,8 +19,8 @@ const kSlowBitsPerSecond = 1.6e6;
 const kSlowLatencyMs = 150;
 const kSlowLoads = 3;
 
-// Counts the page's timers and frames, and logs every drawing of the canvas with the
-// page clock's time and the browser clock's.
+// Counts the page's timers and frames, and logs every frame of the view with the page
+// clock's time and the browser clock's.
 const kProbe = `(() => {
   const probe = window.probe = { timers: 0, frames: 0, draws: [], keys: [] };
   const wrap = (name, count) => {
@@ -30,24 +30,22 @@ const kProbe = `(() => {
   wrap('setTimeout', () => { probe.timers += 1; });
   wrap('setInterval', () => { probe.timers += 1; });
   wrap('requestAnimationFrame', () => { probe.frames += 1; });
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    // The screen's own canvas: the view the page shows is drawn from it. A drawing puts
-    // each run of changed cells on its own: the first put stands for it.
-    if (this.canvas.id !== 'screen' || probe.drawing) return put.apply(this, args);
-    probe.drawing = true;
-    queueMicrotask(() => { probe.drawing = false; });
-    const draw = { at: performance.now(), date: Date.now() };
-    // Whether the four panels' values are on the canvas once this drawing is done.
-    if (!probe.panelsAt && window.orrerix) {
-      const all = window.orrerix.lines().join('\\n');
-      if (/Julian: \\d/.test(all) && /AU: +\\d/.test(all) && /LST: +\\d/.test(all)) {
-        probe.panelsAt = draw.at;
+  // Every frame the page's worker draws, at its moment on the page's clock and with the
+  // browser clock's time, through the page's hook, set as soon as the page is there.
+  let page = null;
+  Object.defineProperty(window, 'orrerix', { configurable: true, get: () => page, set(value) {
+    page = value;
+    value.page.onFrame = ({ at, date }) => {
+      // Whether the four panels' values are on the view once this frame is drawn.
+      if (!probe.panelsAt) {
+        const all = value.lines().join('\\n');
+        if (/Julian: \\d/.test(all) && /AU: +\\d/.test(all) && /LST: +\\d/.test(all)) {
+          probe.panelsAt = at;
+        }
       }
-    }
-    probe.draws.push(draw);
-    return put.apply(this, args);
-  };
+      probe.draws.push({ at, date });
+    };
+  } });
   // A key's moment, seen before the page's own handler, and the start of the frame after
   // the next one: what is drawn before it is on the canvas in the next frame.
   window.addEventListener('keydown', (event) => {

@@ -12,9 +12,9 @@
 #include "screen_look.h"
 #include "web_keys.h"
 
-// The page's side (web/page.js, which hands itself to the module as Module.orxPage) is
-// reached through the module object; every function here is a few lines that hand values
-// across and leave the work to the page.
+// The page's side in the worker (web/machine.js, which hands itself to the module as
+// Module.orxPage) is reached through the module object; every function here is a few lines
+// that hand values across and leave the work to the script.
 
 // A 64-bit count from the page as two 32-bit halves: the module passes no 64-bit integers,
 // and a double would need converting.

@@ -1,10 +1,11 @@
-// A host for the web page: the machine runs on the browser's main thread, and every wait of
-// the program becomes a yield to the browser's event loop (the module is built with
-// Asyncify, so a wait unwinds the program's stack into the host's sleep and winds it back
-// when a key or the deadline wakes it). The page's script keeps the key queue, draws the
-// screen on its canvas from the cells handed to it, plays the speaker through Web Audio and
-// reads the browser's clocks. A link's `keys=` are DOS's redirected standard input, typed
-// before the keyboard, as a pipe into the terminal program is.
+// A host for the web page: the machine runs in a worker of the page, and every wait of the
+// program becomes a yield to the worker's event loop (the module is built with Asyncify, so
+// a wait unwinds the program's stack into the host's sleep and winds it back when a key or
+// the deadline wakes it). The worker's script keeps the key queue the page's keys arrive
+// in, draws the screen on the page's view from the cells handed to it, has the page play
+// the speaker through Web Audio and reads the browser's clocks. A link's `keys=` are DOS's
+// redirected standard input, typed before the keyboard, as a pipe into the terminal
+// program is.
 #pragma once
 
 #include <cstdint>
