@@ -174,9 +174,9 @@ void WebHost::PostScreen(MachinePort& machine, bool now) {
                 shown ? posted_.cursor_type : 0x2000, posted_.mono() ? 1 : 0, now ? 1 : 0);
 }
 
-// Between the passes of a program that runs on, the page draws at its next animation
-// frame; before a wait it draws at once, so that the screen a key or a second brought is
-// on the canvas before the page's next frame.
+// Between the passes of a program that runs on, the worker's script draws at its next
+// animation frame; before a wait it draws at once, so that the screen a key or a second
+// brought is on the view before the next frame.
 void WebHost::ScreenUpdate(MachinePort& machine, bool now) { PostScreen(machine, now); }
 
 void WebHost::SpeakerTone(double frequency_hz) { orx_js_tone(frequency_hz); }
