@@ -552,8 +552,15 @@
     }
     // The text layer is over the screen: a click or a tap on it gives the screen the focus,
     // and keeps a selection being made.
-    document.getElementById('text').addEventListener('pointerup', () => {
+    const layer = document.getElementById('text');
+    layer.addEventListener('pointerup', () => {
       view.focus({ preventScroll: true });
+    });
+    document.addEventListener('selectionchange', () => {
+      const selection = document.getSelection();
+      const shown = Boolean(selection) && !selection.isCollapsed && selection.rangeCount > 0 &&
+                    selection.getRangeAt(0).intersectsNode(layer);
+      layer.classList.toggle('selected', shown);
     });
     setUpSteady();
   }

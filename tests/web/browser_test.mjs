@@ -543,6 +543,12 @@ describe('the screen as text', () => {
     const expected = [want.rows[r0].slice(c0), ...want.rows.slice(r0 + 1, r1),
                       want.rows[r1].slice(0, c1)].join('\n');
     assert.equal(selected, expected);
+    // The layer is shown while the selection lasts, and only then.
+    const shown = (yes) => yes ===
+      (getComputedStyle(document.getElementById('text')).opacity === '1');
+    await page.waitForFunction(shown, true);
+    await page.evaluate(() => document.getSelection().removeAllRanges());
+    await page.waitForFunction(shown, false);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'view');
     await page.locator('#copy-screen').click();
     await page.waitForFunction(() => /copied/.test(document.getElementById('note').textContent));
