@@ -43,6 +43,8 @@
   let font = null; // 256 glyphs of 16 rows, a byte a row, leftmost pixel high
   let latest = null; // the screen as the host last handed it
   let drawn = null; // what each cell shows
+  let charset = null; // code page 437 to Unicode, from the module
+  let sentChars = null; // each cell's character as the page's text layer has it
   let cursorRow = 0;
   let cursorCol = 0;
   let cursorType = 0x2000;
@@ -70,6 +72,7 @@
     pixels = new Uint32Array(image.data.buffer);
     latest = new Uint16Array(kCells);
     drawn = new Uint32Array(kCells).fill(0xffffffff);
+    sentChars = new Int16Array(kCells).fill(-1);
   }
 
   // How a cell looks: foreground and background words, and an underline.
@@ -140,11 +143,12 @@
       showCells(row, from, to);
     }
     putArea();
+    const rows = changedRows();
     const cursorNow = `${cursorRow} ${cursorCol} ${cursorType}`;
-    if (runs.length > 0 || cursorNow !== shownCursor) {
+    if (runs.length > 0 || rows.length > 0 || cursorNow !== shownCursor) {
       shownCursor = cursorNow;
       const copy = drawn.slice();
-      send({ type: 'frame', drawn: copy, cursor: [cursorRow, cursorCol, cursorType],
+      send({ type: 'frame', drawn: copy, rows, cursor: [cursorRow, cursorCol, cursorType],
              at: moment(), date: pageNow(), changed: runs.length > 0 }, [copy.buffer]);
     }
     // A timer only while something on the screen blinks: a still screen costs nothing.
@@ -154,6 +158,28 @@
       const half = cursor ? kCursorHalfMs : kBlinkHalfMs;
       blinkTimer = setTimeout(draw, half - (now % half) + 1);
     }
+  }
+
+  // The rows whose characters differ from those of the page's text layer, as [row, text]:
+  // the page's thread only puts them in, with no loop over the cells of its own.
+  function changedRows() {
+    const rows = [];
+    if (!charset) return rows;
+    for (let row = 0; row < kRows; ++row) {
+      const from = row * kCols;
+      let changed = false;
+      for (let i = from; i < from + kCols; ++i) {
+        const ch = latest[i] & 0xff;
+        if (sentChars[i] === ch) continue;
+        sentChars[i] = ch;
+        changed = true;
+      }
+      if (!changed) continue;
+      let text = '';
+      for (let i = from; i < from + kCols; ++i) text += charset[sentChars[i]];
+      rows.push([row, text]);
+    }
+    return rows;
   }
 
   // The view: the screen at the size the page chose, in device pixels. At a whole multiple
@@ -321,6 +347,7 @@
     },
 
     charset(codes) {
+      charset = Array.from(codes, (code) => String.fromCodePoint(code));
       send({ type: 'charset', codes: Array.from(codes) });
     },
 

@@ -57,11 +57,11 @@
   const here = (moment) => moment - performance.timeOrigin;
 
   // The worker's frames: the view already shows them; the text layer follows.
-  function onFrame({ drawn: cells, cursor, at, date, changed }) {
+  function onFrame({ drawn: cells, rows, cursor, at, date, changed }) {
     drawn.set(cells);
     [cursorRow, cursorCol, cursorType] = cursor;
+    updateText(rows);
     if (!changed) return;
-    updateText();
     page.frames += 1;
     page.lastDrawAt = here(at);
     if (page.onFrame) page.onFrame({ at: page.lastDrawAt, date });
@@ -109,57 +109,50 @@
 
   // The screen as text, a row an element, each character in the width of its cell: the
   // layer's letter spacing brings the font's advance to the cell's, and a character the font
-  // draws wider or narrower (from a fallback font) gets a spacing of its own.
+  // draws wider or narrower (from a fallback font) gets a spacing of its own. The worker
+  // hands over the text of the rows that changed.
   const layerRows = [];
-  const shownChars = new Int16Array(kCells).fill(-1);
-  let charset = null; // code page 437 to Unicode, from the module
-  let oddSpacing = new Map(); // code to letter spacing, for characters of their own width
+  const rowTexts = [];
+  let oddSpacing = new Map(); // character to letter spacing, for those of their own width
+  let oddChars = null; // a pattern that finds them
   const rowChangedAt = new Float64Array(kRows).fill(-Infinity);
   const toAnnounce = new Set(); // rows changed since the last announcement
   let announceTimer = 0;
 
   function setUpText(codes) {
-    charset = Array.from(codes, (code) => String.fromCodePoint(code));
+    const charset = Array.from(codes, (code) => String.fromCodePoint(code));
     const layer = document.getElementById('text');
     const probe = document.createElement('canvas').getContext('2d');
     probe.font = getComputedStyle(layer).font;
     const advance = probe.measureText('M').width;
     layer.style.letterSpacing = `${kCellW - advance}px`;
     oddSpacing = new Map();
-    charset.forEach((ch, code) => {
+    for (const ch of new Set(charset)) {
       const width = probe.measureText(ch).width;
-      if (Math.abs(width - advance) > 0.01) oddSpacing.set(code, `${kCellW - width}px`);
-    });
+      if (Math.abs(width - advance) > 0.01) oddSpacing.set(ch, `${kCellW - width}px`);
+    }
+    const escape = (ch) => `\\u{${ch.codePointAt(0).toString(16)}}`;
+    oddChars = oddSpacing.size === 0 ? null
+      : new RegExp(`[${[...oddSpacing.keys()].map(escape).join('')}]`, 'u');
     for (let row = 0; row < kRows; ++row) {
       const line = document.createElement('div');
       layer.appendChild(line);
       layerRows.push(line);
+      rowTexts.push('');
     }
   }
 
-  function rowText(row) {
-    let line = '';
-    for (let col = 0; col < kCols; ++col) line += charset[shownChars[row * kCols + col]];
-    return line;
-  }
+  const rowText = (row) => rowTexts[row] ?? '';
 
   // Rewrites the rows whose characters changed. A moment after a change the changed rows are
   // announced: all of them after a key, otherwise those that had not changed shortly before
   // (those of the running clock had), so that the running clock costs no timer.
-  function updateText() {
-    if (!charset) return;
+  function updateText(rows) {
+    if (rows.length === 0 || layerRows.length === 0) return;
     const now = performance.now();
     const keyed = page.keysQueuedAt > 0 && now - page.keysQueuedAt < kKeyAnswerMs;
-    for (let row = 0; row < kRows; ++row) {
-      let changed = false;
-      for (let i = row * kCols, end = i + kCols; i < end; ++i) {
-        const ch = drawn[i] & 0xff;
-        if (shownChars[i] !== ch) {
-          shownChars[i] = ch;
-          changed = true;
-        }
-      }
-      if (!changed) continue;
+    for (const [row, text] of rows) {
+      rowTexts[row] = text;
       writeRow(row);
       const ticking = now - rowChangedAt[row] <= kTickingMs;
       rowChangedAt[row] = now;
@@ -171,30 +164,27 @@
 
   function writeRow(row) {
     const line = layerRows[row];
-    let odd = false;
-    for (let i = row * kCols, end = i + kCols; i < end && !odd; ++i) {
-      odd = oddSpacing.has(shownChars[i]);
-    }
-    if (!odd) {
+    const text = rowTexts[row];
+    if (!oddChars || !oddChars.test(text)) {
       // The row's one text node keeps its place: the layout only reshapes its characters.
       const only = line.firstChild;
-      if (only && !only.nextSibling && only.nodeType === Node.TEXT_NODE) only.data = rowText(row);
-      else line.textContent = rowText(row);
+      if (only && !only.nextSibling && only.nodeType === Node.TEXT_NODE) only.data = text;
+      else line.textContent = text;
       return;
     }
     line.textContent = '';
     let run = '';
-    for (let i = row * kCols, end = i + kCols; i < end; ++i) {
-      const spacing = oddSpacing.get(shownChars[i]);
+    for (const ch of text) {
+      const spacing = oddSpacing.get(ch);
       if (spacing === undefined) {
-        run += charset[shownChars[i]];
+        run += ch;
         continue;
       }
       if (run) line.append(run);
       run = '';
       const span = document.createElement('span');
       span.style.letterSpacing = spacing;
-      span.textContent = charset[shownChars[i]];
+      span.textContent = ch;
       line.append(span);
     }
     if (run) line.append(run);

@@ -560,6 +560,44 @@ describe('the screen as text', () => {
     await context.close();
   });
 
+  test('in a font of other widths than the cells\' every character lies over its cell',
+       async () => {
+    // A proportional font in the layer's place: most characters get a spacing of their own.
+    const serif = () => document.addEventListener('DOMContentLoaded', () => {
+      document.getElementById('text').style.fontFamily = 'serif';
+    });
+    const { context, page, errors } = await open('?gmt=-10&lon=-151.2&bios=0',
+                                                 { initScripts: [serif] });
+    await b.firstWait(page);
+    const want = await referenceFor(page, ['-10', '-151.2', '0'], false, { whole: true });
+    await page.waitForFunction(() => window.orrerix.text().length === 25);
+    assert.deepEqual(await page.evaluate(() => window.orrerix.text()), want.rows);
+    const placed = await page.evaluate(() => {
+      const layer = document.getElementById('text');
+      const box = layer.getBoundingClientRect();
+      const scale = box.width / 640;
+      const misplaced = [];
+      [...layer.children].forEach((line, row) => {
+        const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+        let col = 0;
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          for (let i = 0; i < node.data.length; ++i, ++col) {
+            const range = document.createRange();
+            range.setStart(node, i);
+            range.setEnd(node, i + 1);
+            const x = (range.getBoundingClientRect().left - box.left) / scale;
+            if (Math.abs(x - col * 8) > 0.5) misplaced.push(`(${row},${col}) at ${x.toFixed(2)}`);
+          }
+        }
+      });
+      return { spans: layer.querySelectorAll('span').length, misplaced };
+    });
+    assert.ok(placed.spans > 0);
+    assert.deepEqual(placed.misplaced.slice(0, 10), []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('with reduced motion, and by the switch, blinking stands still and the cursor stays on',
        async () => {
     for (const reducedMotion of ['reduce', 'no-preference']) {
