@@ -132,9 +132,10 @@ async function timeToPanels(session) {
   return { panels, startup };
 }
 
-async function taskSeconds(cdp) {
+async function threadSeconds(cdp) {
   const { metrics } = await cdp.send('Performance.getMetrics');
-  return metrics.find((m) => m.name === 'TaskDuration').value;
+  const value = (name) => metrics.find((m) => m.name === name).value;
+  return { tasks: value('TaskDuration'), cpu: value('ThreadTime') };
 }
 
 async function idleMenu(session) {
@@ -144,10 +145,10 @@ async function idleMenu(session) {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const before = await page.evaluate(() => ({ ...window.probe, draws: window.probe.draws.length }));
-  const busy0 = await taskSeconds(cdp);
+  const busy0 = (await threadSeconds(cdp)).tasks;
   const t0 = Date.now();
   await new Promise((done) => setTimeout(done, kIdleSeconds * 1000));
-  const busy1 = await taskSeconds(cdp);
+  const busy1 = (await threadSeconds(cdp)).tasks;
   const seconds = (Date.now() - t0) / 1000;
   const after = await page.evaluate(() => ({ ...window.probe, draws: window.probe.draws.length }));
   await context.close();
@@ -168,9 +169,9 @@ async function clock(session) {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const from = await page.evaluate(() => performance.now());
-  const busy0 = await taskSeconds(cdp);
+  const busy0 = (await threadSeconds(cdp)).tasks;
   await page.waitForTimeout(kClockSeconds * 1000);
-  const busy1 = await taskSeconds(cdp);
+  const busy1 = (await threadSeconds(cdp)).tasks;
   const draws = (await page.evaluate(() => window.probe.draws)).filter((d) => d.at >= from);
   await context.close();
   const late = draws.map((d) => d.date % 1000);
@@ -179,35 +180,45 @@ async function clock(session) {
 
 // The main thread's time of the page beside that of a minimal page in the same browser: in
 // the clock against a page that writes one line of text a second, in the menu against a
-// blank page. Each round opens both (the page first in one round, the other first in the
-// next), lets the start-up settle, then takes both pages' time over a few windows; the
-// figure is the median of all windows' ratios, so that a one-off in a window (the engine
-// collecting the start-up's garbage some seconds after the load) does not stand for the
-// steady state. The ratio of the sums over all windows is given beside it.
+// blank page. Each round opens both, lets the start-up settle, then takes both pages' time
+// over a few windows. The order of opening weighs: of two copies of the same page, the one
+// opened second reads some 20 % more, so the rounds take turns (the page first in one, the
+// other first in the next), each order's figure is the median of its windows' ratios (a
+// one-off in a window, the engine collecting the start-up's garbage some seconds after the
+// load, does not stand for the steady state), and the figure is the geometric mean of the
+// two orders'. The same is done with the minimal page on both sides, which shows what the
+// harness reads for two equal pages. Beside the time in tasks, the main thread's CPU time.
 const kMinimal = `<!DOCTYPE html><title>minimal</title><p id="line"></p><script>
   const line = document.getElementById('line');
   const tick = () => { line.textContent = new Date().toTimeString().slice(0, 8);
                        setTimeout(tick, 1000 - (Date.now() % 1000)); };
   tick();
 </script>`;
-const kSideRounds = 2;
+const kBlank = '<!DOCTYPE html><title>blank</title>';
+const kSideRounds = 4;
 const kSideWindows = 10;
 const kSideWindowSeconds = 4;
 const kSideSettleMs = 5000;
-async function sideBySide(session, inClock) {
+
+// `what`: 'clock' or 'menu' for the page, 'control' for the minimal page in its place.
+async function sideBySide(session, what) {
   const windows = [];
   for (let round = 0; round < kSideRounds; ++round) {
     const context = await session.browser.newContext({ timezoneId: 'UTC' });
     const openOther = async () => {
       const other = await context.newPage();
-      await other.setContent(inClock ? kMinimal : '<!DOCTYPE html><title>blank</title>');
+      await other.setContent(what === 'menu' ? kBlank : kMinimal);
       return other;
     };
     const otherFirst = round % 2 === 1 ? await openOther() : null;
     const page = await context.newPage();
-    await page.goto(session.base + kQuery);
-    await b.firstWait(page);
-    if (inClock) await page.keyboard.press('F1');
+    if (what === 'control') {
+      await page.setContent(kMinimal);
+    } else {
+      await page.goto(session.base + kQuery);
+      await b.firstWait(page);
+      if (what === 'clock') await page.keyboard.press('F1');
+    }
     const other = otherFirst ?? await openOther();
     await page.waitForTimeout(kSideSettleMs); // the start-up's tone, announcement and frames
     const sessions = await Promise.all([page, other].map(async (p) => {
@@ -215,27 +226,32 @@ async function sideBySide(session, inClock) {
       await cdp.send('Performance.enable');
       return cdp;
     }));
-    let before = await Promise.all(sessions.map(taskSeconds));
+    let before = await Promise.all(sessions.map(threadSeconds));
     for (let w = 0; w < kSideWindows; ++w) {
       await page.waitForTimeout(kSideWindowSeconds * 1000);
-      const after = await Promise.all(sessions.map(taskSeconds));
-      const [ours, theirs] = after.map((t, i) => (t - before[i]) / kSideWindowSeconds);
-      windows.push({ ours, theirs, round });
+      const after = await Promise.all(sessions.map(threadSeconds));
+      const share = (key, i) => (after[i][key] - before[i][key]) / kSideWindowSeconds;
+      windows.push({ ours: share('tasks', 0), theirs: share('tasks', 1),
+                     oursCpu: share('cpu', 0), theirsCpu: share('cpu', 1), order: round % 2 });
       before = after;
     }
     await context.close();
   }
-  const sum = (key) => windows.reduce((total, w) => total + w[key], 0) / windows.length;
+  const byOrder = (ratio) => [0, 1].map((order) => median(windows
+    .filter((w) => w.order === order).map(ratio)));
+  const balanced = ([first, second]) => Math.sqrt(first * second);
+  const tasks = byOrder((w) => w.ours / w.theirs);
+  const cpu = byOrder((w) => w.oursCpu / w.theirsCpu);
+  const sum = (key) => windows.reduce((total, w) => total + w[key], 0);
   return {
     seconds: kSideRounds * kSideWindows * kSideWindowSeconds,
-    ratio: median(windows.map((w) => w.ours / w.theirs)),
+    ratio: balanced(tasks),
+    byOrder: tasks,
+    cpuRatio: balanced(cpu),
     ours: median(windows.map((w) => w.ours)),
     theirs: median(windows.map((w) => w.theirs)),
     sumRatio: sum('ours') / sum('theirs'),
     ratios: windows.map((w) => fixed(w.ours / w.theirs, 2)),
-    // The two orders can come out far apart: each order's median on its own.
-    byOrder: [0, 1].map((first) => median(windows.filter((w) => w.round % 2 === first)
-      .map((w) => w.ours / w.theirs))),
   };
 }
 
@@ -286,16 +302,18 @@ try {
   console.log(`clock, ${kClockSeconds} s: ${fixed(c.perSecond, 2)} redraws a second, drawn ` +
               `${median(c.late)} ms (median) and at most ${Math.max(...c.late)} ms after the ` +
               `browser clock's second; main thread busy ${fixed(c.busy * 100, 2)} %`);
-  for (const [inClock, name, other] of [[true, 'clock', 'a page writing a line a second'],
-                                        [false, 'menu', 'a blank page']]) {
-    const side = await sideBySide(session, inClock);
+  for (const [what, name, other] of [['clock', 'clock', 'a page writing a line a second'],
+                                     ['control', 'that page', 'another of it'],
+                                     ['menu', 'menu', 'a blank page']]) {
+    const side = await sideBySide(session, what);
     console.log(`${name} beside ${other}, ${kSideRounds} rounds of ${kSideWindows} windows of ` +
-                `${kSideWindowSeconds} s: main thread busy ${fixed(side.ours * 100, 3)} % against ` +
-                `${fixed(side.theirs * 100, 3)} % (medians), ${fixed(side.ratio, 2)} x (median of ` +
-                `the windows' ratios; ${fixed(side.byOrder[0], 2)} x with the page opened ` +
-                `first, ${fixed(side.byOrder[1], 2)} x with the other first; ` +
-                `${fixed(side.sumRatio, 2)} x over all ${side.seconds} s; ` +
-                `windows ${side.ratios.join(' ')})`);
+                `${kSideWindowSeconds} s in turned order: main thread ${fixed(side.ratio, 2)} x ` +
+                `in tasks (${fixed(side.byOrder[0], 2)} x with the page opened first, ` +
+                `${fixed(side.byOrder[1], 2)} x with the other first: each the median of its ` +
+                `windows' ratios), ${fixed(side.cpuRatio, 2)} x in CPU time; busy ` +
+                `${fixed(side.ours * 100, 3)} % against ${fixed(side.theirs * 100, 3)} % ` +
+                `(medians), ${fixed(side.sumRatio, 2)} x over all ${side.seconds} s; windows ` +
+                `${side.ratios.join(' ')}`);
   }
   const k = await keys(session);
   const latencies = k.map((r) => r.latency);
