@@ -180,14 +180,15 @@ async function clock(session) {
 
 // The main thread's time of the page beside that of a minimal page in the same browser: in
 // the clock against a page that writes one line of text a second, in the menu against a
-// blank page. Each round opens both, lets the start-up settle, then takes both pages' time
-// over a few windows. The order of opening weighs: of two copies of the same page, the one
-// opened second reads some 20 % more, so the rounds take turns (the page first in one, the
-// other first in the next), each order's figure is the median of its windows' ratios (a
-// one-off in a window, the engine collecting the start-up's garbage some seconds after the
-// load, does not stand for the steady state), and the figure is the geometric mean of the
-// two orders'. The same is done with the minimal page on both sides, which shows what the
-// harness reads for two equal pages. Beside the time in tasks, the main thread's CPU time.
+// blank page. Each page has a browser context, and so a window, of its own: two pages of one
+// context read apart even when they are copies of the same page, the one in front some 25 %
+// more. Each round opens both, lets the start-up settle, then takes both pages' time over a
+// few windows; the rounds take turns in which page opens first. Each order's figure is the
+// median of its windows' ratios (a one-off in a window, the engine collecting the start-up's
+// garbage some seconds after the load, does not stand for the steady state), and the figure
+// is the geometric mean of the two orders'. The same is done with the minimal page on both
+// sides, which shows what the harness reads for two equal pages. Beside the time in tasks,
+// the main thread's CPU time.
 const kMinimal = `<!DOCTYPE html><title>minimal</title><p id="line"></p><script>
   const line = document.getElementById('line');
   const tick = () => { line.textContent = new Date().toTimeString().slice(0, 8);
@@ -205,8 +206,9 @@ async function sideBySide(session, what) {
   const windows = [];
   for (let round = 0; round < kSideRounds; ++round) {
     const context = await session.browser.newContext({ timezoneId: 'UTC' });
+    const otherContext = await session.browser.newContext({ timezoneId: 'UTC' });
     const openOther = async () => {
-      const other = await context.newPage();
+      const other = await otherContext.newPage();
       await other.setContent(what === 'menu' ? kBlank : kMinimal);
       return other;
     };
@@ -222,7 +224,7 @@ async function sideBySide(session, what) {
     const other = otherFirst ?? await openOther();
     await page.waitForTimeout(kSideSettleMs); // the start-up's tone, announcement and frames
     const sessions = await Promise.all([page, other].map(async (p) => {
-      const cdp = await context.newCDPSession(p);
+      const cdp = await p.context().newCDPSession(p);
       await cdp.send('Performance.enable');
       return cdp;
     }));
@@ -235,7 +237,7 @@ async function sideBySide(session, what) {
                      oursCpu: share('cpu', 0), theirsCpu: share('cpu', 1), order: round % 2 });
       before = after;
     }
-    await context.close();
+    await Promise.all([context.close(), otherContext.close()]);
   }
   const byOrder = (ratio) => [0, 1].map((order) => median(windows
     .filter((w) => w.order === order).map(ratio)));
