@@ -201,7 +201,8 @@ const kSideWindows = 10;
 const kSideWindowSeconds = 4;
 const kSideSettleMs = 5000;
 
-// `what`: 'clock' or 'menu' for the page, 'control' for the minimal page in its place.
+// `what`: 'clock' or 'menu' for the page; 'control' or 'blank' for the minimal page or the
+// blank one in its place, beside another of it.
 async function sideBySide(session, what) {
   const windows = [];
   for (let round = 0; round < kSideRounds; ++round) {
@@ -209,13 +210,13 @@ async function sideBySide(session, what) {
     const otherContext = await session.browser.newContext({ timezoneId: 'UTC' });
     const openOther = async () => {
       const other = await otherContext.newPage();
-      await other.setContent(what === 'menu' ? kBlank : kMinimal);
+      await other.setContent(what === 'menu' || what === 'blank' ? kBlank : kMinimal);
       return other;
     };
     const otherFirst = round % 2 === 1 ? await openOther() : null;
     const page = await context.newPage();
-    if (what === 'control') {
-      await page.setContent(kMinimal);
+    if (what === 'control' || what === 'blank') {
+      await page.setContent(what === 'blank' ? kBlank : kMinimal);
     } else {
       await page.goto(session.base + kQuery);
       await b.firstWait(page);
@@ -306,7 +307,8 @@ try {
               `browser clock's second; main thread busy ${fixed(c.busy * 100, 2)} %`);
   for (const [what, name, other] of [['clock', 'clock', 'a page writing a line a second'],
                                      ['control', 'that page', 'another of it'],
-                                     ['menu', 'menu', 'a blank page']]) {
+                                     ['menu', 'menu', 'a blank page'],
+                                     ['blank', 'a blank page', 'another']]) {
     const side = await sideBySide(session, what);
     console.log(`${name} beside ${other}, ${kSideRounds} rounds of ${kSideWindows} windows of ` +
                 `${kSideWindowSeconds} s in turned order: main thread ${fixed(side.ratio, 2)} x ` +
