@@ -142,8 +142,6 @@
     }
   }
 
-  const rowText = (row) => rowTexts[row] ?? '';
-
   // Rewrites the rows whose characters changed. A moment after a change the changed rows are
   // announced: all of them after a key, otherwise those that had not changed shortly before
   // (those of the running clock had), so that the running clock costs no timer.
@@ -195,7 +193,7 @@
 
   function announce() {
     announceTimer = 0;
-    const lines = [...toAnnounce].sort((a, b) => a - b).map((row) => spoken(rowText(row)))
+    const lines = [...toAnnounce].sort((a, b) => a - b).map((row) => spoken(rowTexts[row]))
       .filter((line) => line !== '');
     toAnnounce.clear();
     if (lines.length === 0) return;
@@ -213,7 +211,7 @@
   }
 
   // The 25 rows as text, trailing blanks cut.
-  const screenText = () => layerRows.map((line, row) => rowText(row).trimEnd()).join('\n');
+  const screenText = () => rowTexts.map((text) => text.trimEnd()).join('\n');
 
   // Keys: sent to the worker as they come, where the host makes PC key words of them.
   const early = []; // keys typed before the program started
